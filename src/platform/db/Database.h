@@ -45,8 +45,9 @@ public:
     // Only while not connected, as the original component required.
     void setParams(const QStringList &nameValueLines);
     void setParamsText(const QString &text);
-    // Value of NAME (case-insensitive); a null QString when missing.
+    // Value of NAME (case-insensitive); empty when missing (see hasParam).
     QString param(const QString &name) const;
+    bool hasParam(const QString &name) const;
 
     bool loginPrompt() const { return false; }
 

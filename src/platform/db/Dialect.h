@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <memory>
 
+
 namespace norva::db {
 
 // The seam between the module's SQL, written once in the Oracle form, and an engine.
