@@ -52,6 +52,12 @@ void TestSqliteDialect::rewrite_data()
     QTest::newRow("parameters and doubled colons kept")
         << "SELECT 1 FROM NORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE /*S(R) ::X S(R)*/"
         << QStringList{"SELECT 1 FROM CLAUSULA_IN WHERE CHAVE = :CHAVE /*S(R) ::X S(R)*/"};
+    QTest::newRow("day arithmetic on a truncated date")
+        << "WHERE D >= TRUNC(:A) AND D < TRUNC(:B) + 1"
+        << QStringList{"WHERE D >= TRUNC(:A) AND D < datetime(TRUNC(:B), '+1 days')"};
+    QTest::newRow("day arithmetic with nested calls")
+        << "WHERE D < TRUNC(NVL(:B, SYSDATE)) + 7 AND E = TRUNC(X)"
+        << QStringList{"WHERE D < datetime(TRUNC(NVL(:B, SYSDATE())), '+7 days') AND E = TRUNC(X)"};
     QTest::newRow("block with bare procedure") << "BEGIN NORVA.SET_NLS_PARAMETERS; END;"
                                                << QStringList{"SELECT SET_NLS_PARAMETERS()"};
     QTest::newRow("block with arguments") << "BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:empresa); END;"

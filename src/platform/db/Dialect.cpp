@@ -34,6 +34,8 @@ const QStringList &dmlKeywords()
     return k;
 }
 
+SqlTokens rewriteDayArithmetic(const SqlTokens &in);
+
 // Rewrites the schema-qualified names and Oracle pseudo-functions of one plain statement.
 SqlTokens rewriteSqliteStatement(const SqlTokens &in)
 {
@@ -81,6 +83,47 @@ SqlTokens rewriteSqliteStatement(const SqlTokens &in)
             continue;
         }
         out.push_back(tok);
+    }
+    return rewriteDayArithmetic(out);
+}
+
+// Oracle date arithmetic on a truncated day, TRUNC(x) + n, becomes SQLite's own date
+// function; dates are stored as text there, so a plain "+" would turn them into numbers.
+SqlTokens rewriteDayArithmetic(const SqlTokens &in)
+{
+    SqlTokens out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        const size_t open = nextSignificant(in, i + 1);
+        if (!in[i].isWord(u"TRUNC") || open >= in.size() || !in[open].isSymbol(u"(")) {
+            out.push_back(in[i]);
+            continue;
+        }
+        int depth = 0;
+        size_t close = open;
+        for (; close < in.size(); ++close) {
+            if (in[close].isSymbol(u"("))
+                ++depth;
+            else if (in[close].isSymbol(u")") && --depth == 0)
+                break;
+        }
+        const size_t plus = nextSignificant(in, close + 1);
+        const size_t days = nextSignificant(in, plus + 1);
+        if (close >= in.size() || plus >= in.size() || !in[plus].isSymbol(u"+") || days >= in.size()
+            || in[days].kind != SqlToken::Number) {
+            out.push_back(in[i]);
+            continue;
+        }
+        out.push_back({SqlToken::Word, QStringLiteral("datetime")});
+        out.push_back({SqlToken::Symbol, QStringLiteral("(")});
+        SqlTokens inner(in.begin() + qsizetype(i), in.begin() + qsizetype(close) + 1);
+        for (auto &t : rewriteDayArithmetic(inner))
+            out.push_back(t);
+        out.push_back({SqlToken::Symbol, QStringLiteral(",")});
+        out.push_back({SqlToken::Whitespace, QStringLiteral(" ")});
+        out.push_back({SqlToken::String, QStringLiteral("'+%1 days'").arg(in[days].text)});
+        out.push_back({SqlToken::Symbol, QStringLiteral(")")});
+        i = days;
     }
     return out;
 }
