@@ -1,0 +1,103 @@
+#include "PageProducer.h"
+
+#include "Page.h"
+#include "PageGenerator.h"
+#include "PageSink.h"
+
+#include <QElapsedTimer>
+
+#include <stdexcept>
+
+namespace norva::report {
+
+PageProducer::PageProducer(std::unique_ptr<PageGenerator> generator, PageSink &sink, QObject *parent)
+    : QObject(parent), m_generator(std::move(generator)), m_sink(sink)
+{
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, &PageProducer::slice);
+}
+
+PageProducer::~PageProducer() = default;
+
+void PageProducer::start()
+{
+    if (m_state != State::Idle)
+        return;
+    m_state = State::Running;
+    m_timer.start();
+}
+
+void PageProducer::cancel()
+{
+    if (m_state != State::Running && m_state != State::Idle)
+        return;
+    m_timer.stop();
+    m_state = State::Cancelled;
+    emit cancelled();
+}
+
+bool PageProducer::produceOne()
+{
+    Page page;
+    if (!m_generator->nextPage(page)) {
+        m_timer.stop();
+        m_sink.finish();
+        m_state = State::Finished;
+        emit progress(m_pages, m_generator->rowsDone(), m_generator->rowCount());
+        emit finished();
+        return false;
+    }
+    m_sink.addPage(page);
+    ++m_pages;
+    emit pageAdded(m_pages);
+    return true;
+}
+
+void PageProducer::slice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        while (m_state == State::Running && produceOne()) {
+            if (clock.elapsed() >= m_sliceMs)
+                break;
+        }
+        if (m_state == State::Running)
+            emit progress(m_pages, m_generator->rowsDone(), m_generator->rowCount());
+    } catch (...) {
+        fail(std::current_exception());
+    }
+}
+
+void PageProducer::runToEnd()
+{
+    if (m_state == State::Idle)
+        m_state = State::Running;
+    m_timer.stop();
+    try {
+        while (m_state == State::Running && produceOne()) {
+        }
+    } catch (...) {
+        fail(std::current_exception());
+    }
+}
+
+void PageProducer::fail(std::exception_ptr error)
+{
+    m_timer.stop();
+    m_state = State::Failed;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        m_error = QString::fromUtf8(e.what());
+    } catch (...) {
+        m_error = QStringLiteral("unknown error");
+    }
+    emit failed(m_error);
+    if (m_onError)
+        m_onError(error);
+    else
+        std::rethrow_exception(error);
+}
+
+} // namespace norva::report

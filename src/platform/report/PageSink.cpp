@@ -1,0 +1,95 @@
+#include "PageSink.h"
+
+#include "Page.h"
+#include "PageRenderer.h"
+
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include <stdexcept>
+
+namespace norva::report {
+
+QPageLayout pageLayoutFor(const PageSetup &setup)
+{
+    const QSizeF paper = setup.paperMm;
+    const QSizeF portrait(std::min(paper.width(), paper.height()), std::max(paper.width(), paper.height()));
+    const bool landscape = paper.width() > paper.height();
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Millimeter);
+}
+
+PaintDeviceSink::PaintDeviceSink() : m_renderer(std::make_unique<PageRenderer>()) {}
+
+PaintDeviceSink::~PaintDeviceSink()
+{
+    endQuietly();
+}
+
+void PaintDeviceSink::endQuietly()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void PaintDeviceSink::addPage(const Page &page)
+{
+    if (m_pages == 0) {
+        if (!m_painter.begin(&device()))
+            throw std::runtime_error("could not open the output device");
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+    } else if (!device().newPage()) {
+        throw std::runtime_error("could not start a new page on the output device");
+    }
+    m_renderer->draw(m_painter, page, deviceUnitsPerMm());
+    ++m_pages;
+}
+
+void PaintDeviceSink::finish()
+{
+    if (m_pages == 0) {
+        // An empty run still produces a valid (blank) document.
+        if (!m_painter.begin(&device()))
+            throw std::runtime_error("could not open the output device");
+    }
+    if (m_painter.isActive() && !m_painter.end())
+        throw std::runtime_error("could not finish the output document");
+}
+
+PdfFileSink::PdfFileSink(const QString &fileName, const PageSetup &setup)
+    : m_writer(std::make_unique<QPdfWriter>(fileName))
+{
+    m_writer->setResolution(1200);
+    m_writer->setPageLayout(pageLayoutFor(setup));
+    m_writer->setTitle(setup.documentName);
+    m_writer->setCreator(QStringLiteral("Norva"));
+}
+
+PdfFileSink::~PdfFileSink()
+{
+    endQuietly();
+}
+
+QPagedPaintDevice &PdfFileSink::device()
+{
+    return *m_writer;
+}
+
+double PdfFileSink::deviceUnitsPerMm()
+{
+    return m_writer->resolution() / kMmPerInch;
+}
+
+QPagedPaintDevice &PrinterSink::device()
+{
+    return m_printer;
+}
+
+double PrinterSink::deviceUnitsPerMm()
+{
+    return m_printer.resolution() / kMmPerInch;
+}
+
+} // namespace norva::report

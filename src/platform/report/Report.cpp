@@ -1,0 +1,121 @@
+#include "Report.h"
+
+#include "Page.h"
+#include "PageSink.h"
+#include "PageViewer.h"
+#include "Pipeline.h"
+
+#include <QPrinter>
+
+#include <stdexcept>
+
+namespace norva::report {
+
+// Keeps the report marked busy while it lives.
+class ReportGenerator : public PageGenerator
+{
+public:
+    ReportGenerator(Report &report, Options options)
+        : PageGenerator(report.design(), *report.m_pipeline, std::move(options)), m_report(&report)
+    {
+        ++report.m_activeGenerations;
+    }
+    ~ReportGenerator() override
+    {
+        if (m_report)
+            --m_report->m_activeGenerations;
+    }
+
+private:
+    QPointer<Report> m_report;
+};
+
+Report::Report(std::unique_ptr<ReportDesign> design, QObject *parent)
+    : QObject(parent), m_design(std::move(design))
+{
+}
+
+Report::~Report() = default;
+
+void Report::setDeviceType(const QString &name)
+{
+    if (name == QLatin1String("Screen"))
+        m_device = Device::Screen;
+    else if (name == QLatin1String("Printer"))
+        m_device = Device::Printer;
+    else if (name == QLatin1String("PDFFile"))
+        m_device = Device::PdfFile;
+    else
+        throw std::invalid_argument("unknown report device: " + name.toStdString());
+}
+
+QString Report::deviceType() const
+{
+    switch (m_device) {
+    case Device::Screen:
+        return QStringLiteral("Screen");
+    case Device::Printer:
+        return QStringLiteral("Printer");
+    case Device::PdfFile:
+        return QStringLiteral("PDFFile");
+    }
+    return {};
+}
+
+std::unique_ptr<PageGenerator> Report::createGenerator()
+{
+    if (!m_pipeline)
+        throw std::runtime_error("report has no data pipeline");
+    if (isGenerating())
+        throw std::runtime_error("report is already being generated");
+    PageGenerator::Options options;
+    options.locale = m_locale;
+    return std::make_unique<ReportGenerator>(*this, options);
+}
+
+void Report::configurePrinter(QPrinter &printer) const
+{
+    if (!m_printSettings.printerName.isEmpty())
+        printer.setPrinterName(m_printSettings.printerName);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutFor(m_design->pageSetup));
+    printer.setDocName(m_design->pageSetup.documentName);
+    printer.setCopyCount(std::max(1, m_printSettings.copies));
+    printer.setDuplex(m_printSettings.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
+}
+
+int Report::print()
+{
+    if (m_device == Device::Screen) {
+        if (!m_viewer)
+            throw std::runtime_error("no viewer for the Screen device");
+        m_viewer->generate();
+        return 0;
+    }
+    return printToDevice();
+}
+
+int Report::printToDevice()
+{
+    std::unique_ptr<PageGenerator> generator = createGenerator();
+    std::unique_ptr<PaintDeviceSink> sink;
+    std::unique_ptr<QPrinter> printer;
+    if (m_device == Device::PdfFile) {
+        if (m_fileName.isEmpty())
+            throw std::runtime_error("no file name for the PDFFile device");
+        sink = std::make_unique<PdfFileSink>(m_fileName, m_design->pageSetup);
+    } else {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        configurePrinter(*printer);
+        sink = std::make_unique<PrinterSink>(*printer);
+    }
+    Page page;
+    while (generator->nextPage(page)) {
+        sink->addPage(page);
+        emit progress(sink->pageCount());
+    }
+    sink->finish();
+    return sink->pageCount();
+}
+
+} // namespace norva::report
