@@ -20,7 +20,7 @@ namespace norva::plantdb {
 
 namespace {
 
-constexpr auto indexMarker = "-- @indexes";
+constexpr auto indexMarker = "\n-- @indexes\n"; // a line of its own
 
 struct StatementDeleter
 {
