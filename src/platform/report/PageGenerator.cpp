@@ -161,7 +161,7 @@ void PageGenerator::startGroups(size_t from)
         }
         if (!m_pageOpen)
             openPage();
-        m_marks[g] = GroupMark{m_pageNumber, m_page.items.size(), m_y};
+        m_marks[g] = GroupMark{m_pageNumber, m_placed.size(), m_y};
         m_openGroups = g + 1;
         fire(group.header);
         place(group.header);
@@ -175,6 +175,8 @@ void PageGenerator::endGroups(size_t downTo)
         fire(group.footer);
         place(group.footer);
         m_openGroups = g;
+        if (m_held.active && m_held.group == g)
+            commitHeldPage();
     }
 }
 
@@ -204,6 +206,7 @@ void PageGenerator::openPage()
     m_page.number = m_pageNumber;
     m_page.sizeMm = setup.paperMm;
     m_pageOpen = true;
+    m_placed.clear();
     m_y = setup.marginsMm.top();
     const double footer = m_design.pageFooter.visible ? m_design.pageFooter.height : 0.0;
     m_bodyBottom = setup.paperMm.height() - setup.marginsMm.bottom() - footer;
@@ -220,22 +223,40 @@ void PageGenerator::openPage()
     m_bodyTop = m_y;
 }
 
+void PageGenerator::finishPage(Page &page, int number)
+{
+    const PageSetup &setup = m_design.pageSetup;
+    fire(m_design.pageFooter);
+    if (m_design.pageFooter.visible && m_design.pageFooter.height > 0) {
+        LaidOutBand band = m_layout->layout(m_design.pageFooter, number);
+        for (PageItem &item : band.items) {
+            item.translate(setup.marginsMm.left(), m_bodyBottom);
+            page.items.push_back(std::move(item));
+        }
+    }
+}
+
 void PageGenerator::closePage()
 {
     if (!m_pageOpen)
         return;
-    const PageSetup &setup = m_design.pageSetup;
-    fire(m_design.pageFooter);
-    if (m_design.pageFooter.visible && m_design.pageFooter.height > 0) {
-        LaidOutBand band = m_layout->layout(m_design.pageFooter, m_pageNumber);
-        for (PageItem &item : band.items) {
-            item.translate(setup.marginsMm.left(), m_bodyBottom);
-            m_page.items.push_back(std::move(item));
-        }
-    }
+    commitHeldPage();
+    finishPage(m_page, m_pageNumber);
     m_ready.push_back(std::move(m_page));
     m_page = Page{};
+    m_placed.clear();
     m_pageOpen = false;
+}
+
+void PageGenerator::commitHeldPage()
+{
+    if (!m_held.active)
+        return;
+    m_held.active = false;
+    finishPage(m_held.page, m_held.page.number);
+    m_ready.push_back(std::move(m_held.page));
+    m_held.page = Page{};
+    m_held.placed.clear();
 }
 
 double PageGenerator::freshBodyHeight() const
@@ -244,9 +265,12 @@ double PageGenerator::freshBodyHeight() const
 }
 
 // Moves the outermost keep-together group that began lower on this page to a new page,
-// when what it has printed so far plus the next band fits on one page.
+// when what it has printed so far plus the next band fits on one page. The page it leaves
+// is held until the group ends (see flowBackHeldGroup).
 bool PageGenerator::moveKeptGroup(double height)
 {
+    if (m_held.active)
+        return false;
     for (size_t g = 0; g < m_openGroups; ++g) {
         const Group &group = *m_design.groups[g];
         const GroupMark mark = m_marks[g];
@@ -254,28 +278,106 @@ bool PageGenerator::moveKeptGroup(double height)
             continue;
         if (m_y - mark.y + height > freshBodyHeight() + kEpsilon)
             continue;
-        std::vector<PageItem> moved(std::make_move_iterator(m_page.items.begin() + std::ptrdiff_t(mark.item)),
+        const size_t firstItem = mark.band < m_placed.size() ? m_placed[mark.band].firstItem : m_page.items.size();
+        std::vector<PageItem> moved(std::make_move_iterator(m_page.items.begin() + std::ptrdiff_t(firstItem)),
                                     std::make_move_iterator(m_page.items.end()));
-        m_page.items.resize(mark.item);
-        const double used = m_y - mark.y;
-        closePage();
+        std::vector<PlacedBand> movedBands(m_placed.begin() + std::ptrdiff_t(mark.band), m_placed.end());
+        m_page.items.resize(firstItem);
+        m_placed.resize(mark.band);
+
+        m_held.active = true;
+        m_held.group = g;
+        m_held.page = std::move(m_page);
+        m_held.placed = std::move(m_placed);
+        m_held.y = mark.y;
+        m_held.bodyTop = m_bodyTop;
+        m_page = Page{};
+        m_pageOpen = false;
         openPage();
+
         const double dy = m_y - mark.y;
-        const size_t base = m_page.items.size();
-        for (PageItem &item : moved) {
-            item.translate(0, dy);
-            m_page.items.push_back(std::move(item));
+        for (size_t k = 0; k < movedBands.size(); ++k) {
+            const size_t from = movedBands[k].firstItem - firstItem;
+            const size_t to = k + 1 < movedBands.size() ? movedBands[k + 1].firstItem - firstItem : moved.size();
+            std::vector<PageItem> items(std::make_move_iterator(moved.begin() + std::ptrdiff_t(from)),
+                                        std::make_move_iterator(moved.begin() + std::ptrdiff_t(to)));
+            for (PageItem &item : items)
+                item.translate(0, dy);
+            append(std::move(items), movedBands[k].y + dy, movedBands[k].height);
         }
-        m_y += used;
         for (size_t inner = g; inner < m_openGroups; ++inner) {
             GroupMark &m = m_marks[inner];
             m.page = m_pageNumber;
-            m.item = m.item - mark.item + base;
+            m.band = m.band - mark.band;
             m.y += dy;
         }
         return true;
     }
     return false;
+}
+
+// The moved group does not fit on its new page either: it is taller than a page, so it
+// goes back where it started and flows on from there.
+void PageGenerator::flowBackHeldGroup()
+{
+    Page next = std::move(m_page);
+    std::vector<PlacedBand> bands = std::move(m_placed);
+    const size_t headerItems = bands.empty() ? next.items.size() : bands.front().firstItem;
+    const double nextBodyTop = m_bodyTop;
+    std::vector<std::vector<PageItem>> bandItems;
+    for (size_t k = 0; k < bands.size(); ++k) {
+        const size_t from = bands[k].firstItem;
+        const size_t to = k + 1 < bands.size() ? bands[k + 1].firstItem : next.items.size();
+        bandItems.emplace_back(std::make_move_iterator(next.items.begin() + std::ptrdiff_t(from)),
+                               std::make_move_iterator(next.items.begin() + std::ptrdiff_t(to)));
+    }
+    next.items.resize(headerItems);
+
+    m_held.active = false;
+    m_page = std::move(m_held.page);
+    m_placed = std::move(m_held.placed);
+    m_y = m_held.y;
+    m_bodyTop = m_held.bodyTop;
+    --m_pageNumber;
+    bool onNext = false;
+    for (size_t k = 0; k < bands.size(); ++k) {
+        if (!onNext && m_y + bands[k].height > m_bodyBottom + kEpsilon && m_y > m_bodyTop + kEpsilon) {
+            finishPage(m_page, m_pageNumber);
+            m_ready.push_back(std::move(m_page));
+            m_page = std::move(next);
+            m_placed.clear();
+            ++m_pageNumber;
+            m_y = nextBodyTop;
+            m_bodyTop = nextBodyTop;
+            onNext = true;
+        }
+        const double dy = m_y - bands[k].y;
+        for (PageItem &item : bandItems[k])
+            item.translate(0, dy);
+        append(std::move(bandItems[k]), m_y, bands[k].height);
+    }
+    if (!onNext) {
+        // Everything fitted back (the next band is what overflows): the next page stays
+        // open, empty but for its header.
+        finishPage(m_page, m_pageNumber);
+        m_ready.push_back(std::move(m_page));
+        m_page = std::move(next);
+        m_placed.clear();
+        ++m_pageNumber;
+        m_y = nextBodyTop;
+        m_bodyTop = nextBodyTop;
+    }
+    // The groups that were moved are split now; none of them moves again.
+    for (GroupMark &m : m_marks)
+        m.page = -1;
+}
+
+void PageGenerator::append(std::vector<PageItem> items, double y, double height)
+{
+    m_placed.push_back(PlacedBand{m_page.items.size(), y, height});
+    for (PageItem &item : items)
+        m_page.items.push_back(std::move(item));
+    m_y = y + height;
 }
 
 void PageGenerator::place(Band &band)
@@ -286,7 +388,10 @@ void PageGenerator::place(Band &band)
         openPage();
     LaidOutBand laid = m_layout->layout(band, m_pageNumber);
     if (m_y + laid.height > m_bodyBottom + kEpsilon && m_y > m_bodyTop + kEpsilon) {
-        if (!moveKeptGroup(laid.height)) {
+        if (m_held.active) {
+            flowBackHeldGroup();
+        }
+        if (m_y + laid.height > m_bodyBottom + kEpsilon && m_y > m_bodyTop + kEpsilon && !moveKeptGroup(laid.height)) {
             closePage();
             openPage();
         }
@@ -294,11 +399,9 @@ void PageGenerator::place(Band &band)
         laid = m_layout->layout(band, m_pageNumber);
     }
     const double left = m_design.pageSetup.marginsMm.left();
-    for (PageItem &item : laid.items) {
+    for (PageItem &item : laid.items)
         item.translate(left, m_y);
-        m_page.items.push_back(std::move(item));
-    }
-    m_y += laid.height;
+    append(std::move(laid.items), m_y, laid.height);
 }
 
 } // namespace norva::report

@@ -24,8 +24,9 @@ struct Element;
 // Group semantics: a group starts with the first row and again whenever its break field
 // (or that of an outer group) changes on the next row; its footer prints while the
 // pipeline still stands on the group's last row. Sums restart when their group starts.
-// A keep-together group that would be split by a page break moves to the next page when
-// it fits on one page.
+// A keep-together group that would be split by a page break moves to the next page; the
+// page it left is held back until the group ends, and when the group turns out to be
+// taller than a page it flows back where it started, so only groups that fit move.
 class PageGenerator
 {
 public:
@@ -52,9 +53,26 @@ private:
     enum class State { Start, Rows, Done };
     struct GroupMark
     {
-        int page = 0;
-        size_t item = 0;
+        int page = -1;
+        size_t band = 0; // index of its first placed band
         double y = 0;
+    };
+    // A body band placed on the open page: its items start at firstItem.
+    struct PlacedBand
+    {
+        size_t firstItem;
+        double y;
+        double height;
+    };
+    // The page a keep-together group moved away from, until the group ends.
+    struct HeldPage
+    {
+        bool active = false;
+        size_t group = 0;
+        Page page;
+        std::vector<PlacedBand> placed;
+        double y = 0;
+        double bodyTop = 0;
     };
 
     void step();
@@ -68,8 +86,12 @@ private:
 
     void openPage();
     void closePage();
+    void finishPage(Page &page, int number);
     void place(Band &band);
+    void append(std::vector<PageItem> items, double y, double height);
     bool moveKeptGroup(double height);
+    void commitHeldPage();
+    void flowBackHeldGroup();
     double freshBodyHeight() const;
     void fire(Band &band);
 
@@ -86,6 +108,9 @@ private:
     double m_y = 0;
     double m_bodyTop = 0;
     double m_bodyBottom = 0;
+
+    std::vector<PlacedBand> m_placed;
+    HeldPage m_held;
 
     std::vector<int> m_breakFields;
     std::vector<GroupMark> m_marks;
