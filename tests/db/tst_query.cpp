@@ -25,6 +25,7 @@ private slots:
     void repeatedParameterBindsOneValue();
     void navigationBothWays();
     void rowsAreFetchedLazily();
+    void oneWayQueryKeepsOnlyWhatIsAhead();
     void typedFieldAccess_data();
     void typedFieldAccess();
     void engineErrorCarriesItsMessage();
@@ -151,6 +152,26 @@ void TestQuery::rowsAreFetchedLazily()
     QCOMPARE(q.valueAt(2500, 0).toInt(), 2501);
     QCOMPARE(q.recordCount(), 5000);
     QVERIFY(q.allFetched());
+}
+
+void TestQuery::oneWayQueryKeepsOnlyWhatIsAhead()
+{
+    Query q;
+    q.setUnidirectional(true);
+    q.setSqlText("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 1000) SELECT I FROM N");
+    q.open();
+    qint64 sum = 0;
+    int maxHeld = 0;
+    while (!q.eof()) {
+        sum += q.field(0).asInteger();
+        maxHeld = qMax(maxHeld, q.fetchedRowCount() - q.recNo());
+        q.next();
+    }
+    QCOMPARE(sum, 500500);
+    QVERIFY(maxHeld <= 2);
+    QCOMPARE(q.field(0).asInteger(), 1000);
+    QVERIFY(!q.prior());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.first());
 }
 
 void TestQuery::typedFieldAccess_data()

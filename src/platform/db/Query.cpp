@@ -340,7 +340,7 @@ void Query::open()
     m_registeredWith = &db;
     db.registerDataset(this);
     fetchUpTo(0);
-    if (m_rows.empty()) {
+    if (fetchedEnd() == 0) {
         m_row = -1;
         m_bof = m_eof = true;
     } else {
@@ -362,6 +362,7 @@ void Query::close()
     const bool wasActive = m_active;
     m_cursor.reset();
     m_rows.clear();
+    m_first = 0;
     m_columns.clear();
     m_fetchedAll = true;
     m_row = -1;
@@ -377,7 +378,7 @@ void Query::close()
 
 void Query::fetchUpTo(int row)
 {
-    while (!m_fetchedAll && (row < 0 || int(m_rows.size()) <= row)) {
+    while (!m_fetchedAll && (row < 0 || fetchedEnd() <= row)) {
         if (!m_cursor || !m_cursor->next()) {
             if (m_cursor && m_cursor->lastError().isValid()) {
                 const QString why = engineMessage(m_cursor->lastError());
@@ -400,13 +401,19 @@ void Query::fetchUpTo(int row)
 
 bool Query::fetchMore(int rows)
 {
-    const size_t before = m_rows.size();
-    fetchUpTo(int(before) + rows - 1);
-    return m_rows.size() > before;
+    const int before = fetchedEnd();
+    fetchUpTo(before + rows - 1);
+    return fetchedEnd() > before;
 }
 
 void Query::setRow(int row)
 {
+    // A one-way query keeps only the rows from the current one on.
+    if (m_unidirectional && row > m_first) {
+        const int drop = qMin(row - m_first, int(m_rows.size()));
+        m_rows.erase(m_rows.begin(), m_rows.begin() + drop);
+        m_first += drop;
+    }
     if (row != m_row) {
         m_row = row;
         emit currentRowChanged(row);
@@ -415,30 +422,32 @@ void Query::setRow(int row)
 
 bool Query::first()
 {
+    if (m_unidirectional && m_first > 0)
+        throw DatabaseError(QStringLiteral("A one-way query cannot go back to its first row."));
     fetchUpTo(0);
     m_bof = true;
-    m_eof = m_rows.empty();
-    setRow(m_rows.empty() ? -1 : 0);
-    return !m_rows.empty();
+    m_eof = fetchedEnd() == 0;
+    setRow(m_eof ? -1 : 0);
+    return !m_eof;
 }
 
 bool Query::last()
 {
     fetchUpTo(-1);
     m_eof = true;
-    m_bof = m_rows.empty();
-    setRow(int(m_rows.size()) - 1);
-    return !m_rows.empty();
+    m_bof = fetchedEnd() == 0;
+    setRow(fetchedEnd() - 1);
+    return fetchedEnd() > 0;
 }
 
 bool Query::next()
 {
-    if (m_rows.empty() && m_fetchedAll) {
+    if (fetchedEnd() == 0 && m_fetchedAll) {
         m_eof = true;
         return false;
     }
     fetchUpTo(m_row + 1);
-    if (m_row + 1 < int(m_rows.size())) {
+    if (m_row + 1 < fetchedEnd()) {
         setRow(m_row + 1);
         m_bof = false;
         m_eof = false;
@@ -450,7 +459,7 @@ bool Query::next()
 
 bool Query::prior()
 {
-    if (m_row > 0) {
+    if (m_row > m_first) {
         setRow(m_row - 1);
         m_eof = false;
         m_bof = false;
@@ -462,10 +471,10 @@ bool Query::prior()
 
 bool Query::moveTo(int row)
 {
-    if (row < 0)
+    if (row < m_first)
         return false;
     fetchUpTo(row);
-    if (row >= int(m_rows.size()))
+    if (row >= fetchedEnd())
         return false;
     setRow(row);
     m_bof = row == 0;
@@ -476,13 +485,13 @@ bool Query::moveTo(int row)
 bool Query::isEmpty()
 {
     fetchUpTo(0);
-    return m_rows.empty();
+    return fetchedEnd() == 0;
 }
 
 int Query::recordCount()
 {
     fetchUpTo(-1);
-    return int(m_rows.size());
+    return fetchedEnd();
 }
 
 int Query::fieldIndex(const QString &name) const
@@ -510,25 +519,25 @@ Field Query::fieldByName(const QString &name) const
 
 QVariant Query::currentValue(int column) const
 {
-    if (m_row < 0 || m_row >= int(m_rows.size()))
+    if (m_row < m_first || m_row >= fetchedEnd())
         return QVariant();
-    return m_rows[size_t(m_row)].at(size_t(column));
+    return m_rows[size_t(m_row - m_first)].at(size_t(column));
 }
 
 QVariant Query::valueAt(int row, int column)
 {
     fetchUpTo(row);
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_columns.size()))
+    if (row < m_first || row >= fetchedEnd() || column < 0 || column >= int(m_columns.size()))
         return QVariant();
-    return m_rows[size_t(row)][size_t(column)];
+    return m_rows[size_t(row - m_first)][size_t(column)];
 }
 
 void Query::setLocalValue(int row, int column, const QVariant &value)
 {
     fetchUpTo(row);
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_columns.size()))
+    if (row < m_first || row >= fetchedEnd() || column < 0 || column >= int(m_columns.size()))
         throw DatabaseError(QStringLiteral("No row %1, column %2 to edit").arg(row).arg(column));
-    m_rows[size_t(row)][size_t(column)] = value;
+    m_rows[size_t(row - m_first)][size_t(column)] = value;
 }
 
 } // namespace norva::db

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -130,9 +131,14 @@ public:
     QVariant valueAt(int row, int column);
     // Local edit of the client-side result; nothing is written to the database.
     void setLocalValue(int row, int column, const QVariant &value);
-    int fetchedRowCount() const { return int(m_rows.size()); }
+    int fetchedRowCount() const { return fetchedEnd(); }
     bool allFetched() const { return m_fetchedAll; }
     bool fetchMore(int rows); // returns whether anything was added
+
+    // One-way reading for exports and reports of any size: only the rows from the current one
+    // on are kept, so memory stays flat; going back before the current row is refused.
+    void setUnidirectional(bool on) { m_unidirectional = on; }
+    bool isUnidirectional() const { return m_unidirectional; }
 
     // The statements as sent to the engine after the dialect's rewrite (for logs and tests).
     QStringList preparedStatements() const { return m_lastPrepared; }
@@ -150,6 +156,7 @@ private:
     int runStatements(bool wantRows);
     void fetchUpTo(int row);
     void setRow(int row);
+    int fetchedEnd() const { return m_first + int(m_rows.size()); }
 
     QString m_databaseName = QStringLiteral("Data_Base");
     QStringList m_lines;
@@ -160,7 +167,9 @@ private:
     bool m_active = false;
     std::unique_ptr<QSqlQuery> m_cursor; // open while rows remain to fetch
     QStringList m_columns;
-    std::vector<std::vector<QVariant>> m_rows;
+    std::deque<std::vector<QVariant>> m_rows; // rows from m_first on
+    int m_first = 0;
+    bool m_unidirectional = false;
     bool m_fetchedAll = true;
     int m_row = -1;
     bool m_eof = true;
