@@ -37,6 +37,16 @@ Report::Report(std::unique_ptr<ReportDesign> design, QObject *parent)
 
 Report::~Report() = default;
 
+void Report::setViewer(PageViewer *viewer)
+{
+    m_viewer = viewer;
+}
+
+PageViewer *Report::viewer() const
+{
+    return m_viewer;
+}
+
 void Report::setDeviceType(const QString &name)
 {
     if (name == QLatin1String("Screen"))

@@ -50,8 +50,8 @@ public:
     QLocale locale() const { return m_locale; }
 
     // The viewer that shows the "Screen" device (set by PageViewer::setReport).
-    void setViewer(PageViewer *viewer) { m_viewer = viewer; }
-    PageViewer *viewer() const { return m_viewer; }
+    void setViewer(PageViewer *viewer);
+    PageViewer *viewer() const;
 
     // Produces the report on its device. Screen: the viewer starts generating (pages come
     // in while the event loop runs). Printer and PDFFile: every page is generated and

@@ -78,7 +78,8 @@ void buildFooter(Band &band, const FooterSpec &f)
     const double top = f.lineAbove ? 1.2 : 0.7;
     if (f.lineAbove)
         band.add(hLine(QStringLiteral("ppLineTotal") + QLatin1String(f.tag), 0, 0.3, 284.3, 0.5));
-    band.add(label(QString::fromLatin1(f.captionName), QString::fromUtf8(f.caption), 2.646, top - 0.3, 40.0, 3.2,
+    // The 8 point caption sits on the baseline of the 6 point values.
+    band.add(label(QString::fromLatin1(f.captionName), QString::fromUtf8(f.caption), 2.646, top - 0.638, 40.0, 3.2,
                    arial(8, true)));
     const FontSpec font = arial(6);
     for (const Column &c : manifestColumns()) {

@@ -70,7 +70,8 @@ void buildFooter(Band &band, const FooterSpec &f)
     const double top = f.lineAbove ? 1.3 : 0.9;
     if (f.lineAbove)
         band.add(hLine(QStringLiteral("ppLineTotal") + QLatin1String(f.tag), 0, 0.3, 284.3, 0.5));
-    band.add(label(QString::fromLatin1(f.captionName), QString::fromUtf8(f.caption), 0.794, top - 0.1, 40.0, 3.5,
+    // The 8 point caption sits on the baseline of the 7 point values.
+    band.add(label(QString::fromLatin1(f.captionName), QString::fromUtf8(f.caption), 0.794, top - 0.319, 40.0, 3.5,
                    arial(8, true)));
     const FontSpec font = arial(7);
     for (const Column &c : standardColumns()) {
