@@ -12,6 +12,7 @@
 namespace norva::tools {
 Command demoDbCommand();
 Command emptyDbCommand();
+Command rowsCommand();
 } // namespace norva::tools
 
 namespace {
@@ -22,6 +23,7 @@ using norva::tools::Command;
 const Command commands[] = {
     norva::tools::demoDbCommand(),
     norva::tools::emptyDbCommand(),
+    norva::tools::rowsCommand(),
 };
 
 void printHelp(FILE *to)
