@@ -33,17 +33,23 @@ void PageProducer::cancel()
         return;
     m_timer.stop();
     m_state = State::Cancelled;
+    m_generator.reset();
     emit cancelled();
 }
 
 bool PageProducer::produceOne()
 {
+    if (!m_generator)
+        return false;
     Page page;
     if (!m_generator->nextPage(page)) {
         m_timer.stop();
         m_sink.finish();
         m_state = State::Finished;
-        emit progress(m_pages, m_generator->rowsDone(), m_generator->rowCount());
+        const int rows = m_generator->rowsDone();
+        const int total = m_generator->rowCount();
+        m_generator.reset();
+        emit progress(m_pages, rows, total);
         emit finished();
         return false;
     }
@@ -62,7 +68,7 @@ void PageProducer::slice()
             if (clock.elapsed() >= m_sliceMs)
                 break;
         }
-        if (m_state == State::Running)
+        if (m_state == State::Running && m_generator)
             emit progress(m_pages, m_generator->rowsDone(), m_generator->rowCount());
     } catch (...) {
         fail(std::current_exception());
@@ -86,6 +92,7 @@ void PageProducer::fail(std::exception_ptr error)
 {
     m_timer.stop();
     m_state = State::Failed;
+    m_generator.reset();
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &e) {
@@ -96,8 +103,6 @@ void PageProducer::fail(std::exception_ptr error)
     emit failed(m_error);
     if (m_onError)
         m_onError(error);
-    else
-        std::rethrow_exception(error);
 }
 
 } // namespace norva::report

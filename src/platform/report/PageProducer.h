@@ -15,7 +15,8 @@ class PageSink;
 // Drives a generator into a sink from the event loop, a slice of pages at a time, so a
 // viewer shows the first pages while later ones are laid out, progress is reported and
 // the user can cancel. Destroying the producer mid-run stops it; nothing re-enters the
-// event loop while a page is generated.
+// event loop while a page is generated. The generator is released as soon as the run
+// ends (finished, cancelled or failed), which frees the report for another run.
 class PageProducer : public QObject
 {
     Q_OBJECT
@@ -32,8 +33,8 @@ public:
 
     // Time spent per slice before control returns to the event loop.
     void setSliceMilliseconds(int ms) { m_sliceMs = ms; }
-    // Called with the failure after failed() is emitted; by default the exception is
-    // rethrown to the application's handler.
+    // Called with the failure after failed() is emitted (the application's exception
+    // routing point, typically). Nothing is ever thrown back into the event loop.
     void setErrorHandler(std::function<void(std::exception_ptr)> handler) { m_onError = std::move(handler); }
 
 public slots:

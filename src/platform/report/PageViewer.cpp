@@ -61,6 +61,8 @@ void PageViewer::generate()
     connect(m_producer.get(), &PageProducer::finished, this, &PageViewer::onFinished);
     connect(m_producer.get(), &PageProducer::cancelled, this, &PageViewer::onCancelled);
     connect(m_producer.get(), &PageProducer::failed, this, &PageViewer::onFailed);
+    m_producer->setSliceMilliseconds(m_sliceMs);
+    m_producer->setErrorHandler(m_onError);
     setStatus(tr("Gerando página %1...").arg(1));
     m_producer->start();
 }
@@ -105,6 +107,7 @@ void PageViewer::onFailed(const QString &message)
 {
     m_pending = 0;
     setStatus(tr("Erro ao gerar o relatório: %1").arg(message));
+    emit generationFailed(message);
 }
 
 void PageViewer::setStatus(const QString &text)

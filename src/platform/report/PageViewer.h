@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPointer>
 
+#include <exception>
+#include <functional>
 #include <memory>
 
 namespace norva::report {
@@ -43,6 +45,11 @@ public:
     void setZoomPercentage(int percent); // also selects ZoomSetting::Percentage
     void setDeadSpace(int pixels);
     void setPageColor(const QColor &color);
+    // How long the generation works before the viewer handles events again.
+    void setSliceMilliseconds(int ms) { m_sliceMs = ms; }
+    // Receives a failure of the generation (data access, report events); the status text
+    // shows it in any case.
+    void setErrorHandler(std::function<void(std::exception_ptr)> handler) { m_onError = std::move(handler); }
     // Device pixels per millimetre at the current zoom.
     double pixelsPerMm() const;
 
@@ -62,6 +69,7 @@ signals:
     void pageChanged();
     void statusChanged();
     void generationFinished();
+    void generationFailed(const QString &message);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -89,6 +97,8 @@ private:
     ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
     int m_zoomPercent = 100;
     int m_deadSpace = 30;
+    int m_sliceMs = 40;
+    std::function<void(std::exception_ptr)> m_onError;
     QColor m_pageColor = Qt::white;
 
     Page m_currentPage;
