@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace norva::tools {
@@ -29,6 +30,35 @@ namespace {
     throw std::runtime_error(message.toStdString());
 }
 
+struct SqliteCloser
+{
+    void operator()(sqlite3 *db) const { sqlite3_close(db); }
+};
+
+// Removes the unfinished file on every way out unless the file was kept.
+class FileGuard
+{
+public:
+    explicit FileGuard(const QString &path) : m_path(path) { remove(); }
+    ~FileGuard()
+    {
+        if (!m_kept)
+            remove();
+    }
+    FileGuard(const FileGuard &) = delete;
+    FileGuard &operator=(const FileGuard &) = delete;
+    void keep() { m_kept = true; }
+
+private:
+    void remove()
+    {
+        QFile::remove(m_path);
+        QFile::remove(m_path + QStringLiteral("-journal"));
+    }
+    QString m_path;
+    bool m_kept = false;
+};
+
 // Builds the database in a file beside the target and moves it into place only when
 // complete, so an interrupted run never leaves a half-filled database under the name.
 class PartialDatabase
@@ -36,32 +66,26 @@ class PartialDatabase
 public:
     explicit PartialDatabase(const QString &target)
         : m_path(target + QStringLiteral(".partial-%1").arg(QCoreApplication::applicationPid()))
+        , m_guard(m_path)
     {
-        removeFiles();
-        if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("cannot create %1: %2").arg(m_path, QString::fromUtf8(sqlite3_errmsg(m_db))));
+        sqlite3 *raw = nullptr;
+        const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        m_db.reset(raw);
+        if (rc != SQLITE_OK)
+            fail(QStringLiteral("cannot create %1: %2").arg(m_path, QString::fromUtf8(sqlite3_errmsg(raw))));
         // Nothing to protect until the file is complete: no journal, no syncing.
         exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -131072;"
              "PRAGMA locking_mode = EXCLUSIVE; PRAGMA temp_store = MEMORY");
     }
-    ~PartialDatabase()
-    {
-        if (m_db)
-            sqlite3_close(m_db);
-        if (!m_done)
-            removeFiles();
-    }
-    PartialDatabase(const PartialDatabase &) = delete;
-    PartialDatabase &operator=(const PartialDatabase &) = delete;
 
-    sqlite3 *handle() const { return m_db; }
+    sqlite3 *handle() const { return m_db.get(); }
 
     void exec(const char *sql)
     {
         char *error = nullptr;
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
+        if (sqlite3_exec(m_db.get(), sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db.get()));
             sqlite3_free(error);
             fail(message);
         }
@@ -70,26 +94,20 @@ public:
     void finishAs(const QString &target)
     {
         exec("PRAGMA journal_mode = DELETE; PRAGMA locking_mode = NORMAL");
-        if (sqlite3_close(m_db) != SQLITE_OK)
+        if (sqlite3_close(m_db.get()) != SQLITE_OK)
             fail(QStringLiteral("cannot close %1").arg(m_path));
-        m_db = nullptr;
+        m_db.release();
         std::error_code ec;
         std::filesystem::rename(QFile::encodeName(m_path).toStdString(), QFile::encodeName(target).toStdString(), ec);
         if (ec)
             fail(QStringLiteral("cannot move the new database to %1: %2").arg(target, QString::fromStdString(ec.message())));
-        m_done = true;
+        m_guard.keep();
     }
 
 private:
-    void removeFiles()
-    {
-        QFile::remove(m_path);
-        QFile::remove(m_path + QStringLiteral("-journal"));
-    }
-
     QString m_path;
-    sqlite3 *m_db = nullptr;
-    bool m_done = false;
+    FileGuard m_guard;
+    std::unique_ptr<sqlite3, SqliteCloser> m_db; // closed before the guard removes the file
 };
 
 // The output file of a verb: refused when it exists, unless --force.
