@@ -1,6 +1,7 @@
 #include "Dialect.h"
 
 #include "DatabaseError.h"
+#include "PostgresDialect.h"
 #include "SqlLexer.h"
 
 #include <QDate>
@@ -181,6 +182,8 @@ std::unique_ptr<Dialect> Dialect::forDriver(const QString &qtDriverName)
     const QString d = qtDriverName.toUpper();
     if (d.startsWith(QLatin1String("QSQLITE")))
         return std::make_unique<SqliteDialect>();
+    if (d.startsWith(QLatin1String("QPSQL")))
+        return std::make_unique<PostgresDialect>();
     return std::make_unique<OracleDialect>();
 }
 
