@@ -95,7 +95,7 @@ void BandLayout::addTextLine(std::vector<PageItem> &out, const Element &e, const
     item.color = e.color;
     double x = e.left;
     if (e.alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
-        const double w = unitsToMm(fm.horizontalAdvance(text));
+        const double w = unitsToMm(m_fonts.advance(e.font, text));
         x = (e.alignment & Qt::AlignRight) ? e.left + e.width - w : e.left + (e.width - w) / 2;
     }
     item.baseline = QPointF(x, top + unitsToMm(fm.ascent()));

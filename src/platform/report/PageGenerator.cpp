@@ -205,6 +205,7 @@ void PageGenerator::openPage()
     m_page = Page{};
     m_page.number = m_pageNumber;
     m_page.sizeMm = setup.paperMm;
+    m_page.items.reserve(m_itemsPerPage);
     m_pageOpen = true;
     m_placed.clear();
     m_y = setup.marginsMm.top();
@@ -242,6 +243,7 @@ void PageGenerator::closePage()
         return;
     commitHeldPage();
     finishPage(m_page, m_pageNumber);
+    m_itemsPerPage = std::max(m_itemsPerPage, m_page.items.size());
     m_ready.push_back(std::move(m_page));
     m_page = Page{};
     m_placed.clear();

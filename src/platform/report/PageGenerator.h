@@ -104,6 +104,7 @@ private:
     Page m_page;
     bool m_pageOpen = false;
     int m_pageNumber = 0;
+    size_t m_itemsPerPage = 256;
     int m_pagesOut = 0;
     double m_y = 0;
     double m_bodyTop = 0;

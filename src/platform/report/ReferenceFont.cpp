@@ -15,7 +15,6 @@ QFont referenceFont(const FontSpec &spec)
     f.setBold(spec.bold);
     f.setItalic(spec.italic);
     f.setUnderline(spec.underline);
-    f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
     return f;
 }
@@ -36,6 +35,30 @@ FontCache::Entry &FontCache::entry(const FontSpec &spec)
     m_last = spec;
     m_lastEntry = e;
     return *e;
+}
+
+namespace {
+// Characters whose advance does not depend on their neighbours (no kerning, no ligatures).
+bool isPlainNumberChar(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-' || c == u'/' || c == u':' || c == u' ';
+}
+} // namespace
+
+double FontCache::advance(const FontSpec &spec, const QString &text)
+{
+    Entry &e = entry(spec);
+    double width = 0;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (!isPlainNumberChar(c))
+            return e.metrics.horizontalAdvance(text);
+        double &a = e.ascii[c];
+        if (a == 0)
+            a = e.metrics.horizontalAdvance(ch);
+        width += a;
+    }
+    return width;
 }
 
 const QFont &FontCache::font(const FontSpec &spec)

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -21,12 +22,16 @@ class FontCache
 public:
     const QFont &font(const FontSpec &spec);
     const QFontMetricsF &metrics(const FontSpec &spec);
+    // Width of a line of text in reference units. Numbers and dates (digits and their
+    // punctuation) are summed from cached advances; anything else is shaped.
+    double advance(const FontSpec &spec, const QString &text);
 
 private:
     struct Entry
     {
         QFont font;
         QFontMetricsF metrics;
+        std::array<double, 128> ascii{}; // 0 = not measured yet
     };
     Entry &entry(const FontSpec &spec);
     QHash<QString, Entry *> m_index;
