@@ -22,10 +22,12 @@ CREATE SCHEMA pkg_container;
 CREATE SCHEMA pkg_inconsistencia_contabil;
 
 -- Where the module's unqualified names (DUAL, NVL, DECODE, TRUNC...) resolve: orafce's schema
--- after the built-in one. Set for the database; a copy made from a template repeats this.
+-- after the built-in one; dates written as text are read day first, as the plant writes
+-- them. Set for the database; a copy made from a template repeats this.
 CREATE FUNCTION norva.configure_database() RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
     EXECUTE format('ALTER DATABASE %I SET search_path = "$user", public, oracle', current_database());
+    EXECUTE format('ALTER DATABASE %I SET datestyle = ' || quote_literal('ISO, DMY'), current_database());
 END;
 $$;
 SELECT norva.configure_database();

@@ -1,4 +1,4 @@
-#include "PlantFixture.h"
+#include "PlantEngines.h"
 #include "module/U_NORVA.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
@@ -10,10 +10,24 @@
 using norva::db::DatabaseError;
 using norva::db::Query;
 
+namespace {
+
+// The session's company, set the way the module sets it.
+void setCompany(int code)
+{
+    Query q("Data_Base");
+    q.setSqlText("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:empresa); END;");
+    q.paramByName("empresa").setAsInteger(code);
+    q.execSql();
+}
+
+} // namespace
+
 class TestNorvaRoutines : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
     void init();
     void cleanup();
 
@@ -38,12 +52,17 @@ private slots:
     void dataHoraServidorFollowsTheServerClock();
 
 private:
-    std::unique_ptr<PlantFixture> m_fx;
+    std::unique_ptr<PlantEngineFixture> m_fx;
 };
+
+void TestNorvaRoutines::initTestCase_data()
+{
+    PlantEngines::addRows();
+}
 
 void TestNorvaRoutines::init()
 {
-    m_fx = std::make_unique<PlantFixture>();
+    PLANT_ENGINE_INIT(m_fx);
     QImage logo(4, 2, QImage::Format_RGB32);
     logo.fill(Qt::red);
     QByteArray png;
@@ -85,12 +104,12 @@ void TestNorvaRoutines::nomeEmpresa()
 void TestNorvaRoutines::logotipoOfTheCurrentCompany()
 {
     QVERIFY(LogotipoEmpresa().isNull()); // no current company yet
-    QVERIFY(m_fx->exec({"SELECT PKG_NORVA_SET_EMPRESA(1)"}));
+    setCompany(1);
     const QImage img = LogotipoEmpresa();
     QCOMPARE(img.size(), QSize(4, 2));
-    QVERIFY(m_fx->exec({"SELECT PKG_NORVA_SET_EMPRESA(2)"}));
+    setCompany(2);
     QVERIFY(LogotipoEmpresa().isNull());
-    QVERIFY(m_fx->exec({"DROP TABLE EMPRESA"}));
+    QVERIFY(m_fx->exec({m_fx->isPostgres() ? "DROP TABLE EMPRESA CASCADE" : "DROP TABLE EMPRESA"}));
     QVERIFY(LogotipoEmpresa().isNull()); // errors are swallowed
 }
 
@@ -116,6 +135,12 @@ void TestNorvaRoutines::buscaValor()
     QFETCH(QString, extra);
     QFETCH(QVariant, key);
     QFETCH(QVariant, expected);
+    if (m_fx->isPostgres() && key.typeId() == QMetaType::QString) {
+        // PostgreSQL, like the plant's Oracle server, refuses a text that is no number for a
+        // number column; either way the key stays a value.
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, BuscaValor("NORVA_MAT.CAMARA", column, "NUMERO_CAMARA", extra, key));
+        return;
+    }
     const QVariant got = BuscaValor("NORVA_MAT.CAMARA", column, "NUMERO_CAMARA", extra, key);
     QCOMPARE(got.isNull(), expected.isNull());
     if (!expected.isNull())
@@ -130,14 +155,15 @@ void TestNorvaRoutines::buscaValorStatementLines()
         BuscaValor("NORVA_MAT.CAMARA", "DESCRICAO", "NUMERO_CAMARA", "NO_SUCH_COLUMN = 1", 5);
         QFAIL("no exception");
     } catch (const DatabaseError &e) {
-        QCOMPARE(e.statement(), QString("SELECT DESCRICAO FROM CAMARA WHERE NUMERO_CAMARA = ?\nAND (NO_SUCH_COLUMN = 1)"));
+        const QString table = m_fx->isPostgres() ? "NORVA_MAT.CAMARA" : "CAMARA";
+        QCOMPARE(e.statement(), QString("SELECT DESCRICAO FROM %1 WHERE NUMERO_CAMARA = ?\nAND (NO_SUCH_COLUMN = 1)").arg(table));
     }
 }
 
 void TestNorvaRoutines::empresaAtual()
 {
     QCOMPARE(EmpresaAtual(), QVariant(0));
-    QVERIFY(m_fx->exec({"SELECT PKG_NORVA_SET_EMPRESA(7)"}));
+    setCompany(7);
     QCOMPARE(EmpresaAtual(), QVariant(7));
 }
 

@@ -1,4 +1,4 @@
-#include "PlantFixture.h"
+#include "PlantEngines.h"
 #include "module/U_NORVA.h"
 #include "platform/db/Query.h"
 #include "report/MovimentacaoRun.h"
@@ -157,6 +157,7 @@ class TestMovimentacao : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
     void init();
     void cleanup();
 
@@ -179,12 +180,17 @@ private slots:
     void sectionsFollowTheMode();
 
 private:
-    std::unique_ptr<PlantFixture> m_fx;
+    std::unique_ptr<PlantEngineFixture> m_fx;
 };
+
+void TestMovimentacao::initTestCase_data()
+{
+    PlantEngines::addRows();
+}
 
 void TestMovimentacao::init()
 {
-    m_fx = std::make_unique<PlantFixture>();
+    PLANT_ENGINE_INIT(m_fx);
     QVERIFY(m_fx->exec(kBase));
 }
 

@@ -374,14 +374,14 @@ QVariant PostgresDialect::toEngine(const QVariant &value) const
 
 QVariant PostgresDialect::fromEngine(const QVariant &value) const
 {
+    // A null reads the same on every engine, whatever type the column has.
+    if (value.isNull())
+        return QVariant(QMetaType::fromType<QString>());
     switch (value.typeId()) {
     case QMetaType::QDate:
         // A date the engine typed as such is still a date and time in the module.
-        return value.isNull() ? QVariant(QMetaType::fromType<QDateTime>())
-                              : QVariant(value.toDate().startOfDay());
+        return QVariant(value.toDate().startOfDay());
     case QMetaType::QDateTime: {
-        if (value.isNull())
-            return value;
         // Timestamps without a zone are the plant's civil time: no conversion.
         const QDateTime dt = value.toDateTime();
         return dt.timeSpec() == Qt::LocalTime ? value : QVariant(QDateTime(dt.date(), dt.time()));

@@ -295,7 +295,9 @@ int Query::runStatements(bool wantRows)
         }
         m_lastPrepared << text;
         auto q = std::make_unique<QSqlQuery>(conn);
-        q->setForwardOnly(true);
+        // QPSQL streams a forward-only result row by row and loses it when another statement
+        // runs on the connection before the last row was read; there the result is read whole.
+        q->setForwardOnly(dialect.engine() != Dialect::Engine::Postgres);
         q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         if (!q->prepare(text))
             throw DatabaseError(engineMessage(q->lastError()), text);
