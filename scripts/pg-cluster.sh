@@ -102,6 +102,8 @@ CREATE ROLE norva_user NOLOGIN;
 CREATE ROLE norva_app LOGIN NOINHERIT PASSWORD '$app_pw';
 GRANT norva_user TO norva_app;
 GRANT norva_user TO norva_admin WITH ADMIN OPTION;
+-- The owner of the plant watches and ends sessions (suites, maintenance).
+GRANT pg_read_all_stats, pg_signal_backend TO norva_admin;
 CREATE DATABASE norva_empty OWNER norva_admin TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8';
 SQL
 # orafce is created by the superuser; everything else belongs to norva_admin.

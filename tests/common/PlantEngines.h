@@ -53,6 +53,8 @@ public:
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
     bool exec(const QStringList &statements) const { return execAll(db(), statements); }
     norva::db::Database &module() { return *m_module; }
+    // Lets a test open module connections of its own under the alias "Data_Base".
+    void releaseModule() { m_module.reset(); }
     // The server URL and database of a PostgreSQL fixture (for extra sessions of a test).
     const norva::plantdb::pg::ServerUrl &serverUrl() const { return m_url; }
     QString databaseName() const { return m_pgDatabase; }

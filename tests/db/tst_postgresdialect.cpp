@@ -82,7 +82,9 @@ void TestPostgresDialect::rewrite_data()
         << QStringList{"SELECT pkg_inconsistencia_contabil.zera_inconsistencia()",
                        "delete from norva_fis.inconsistencia_contabilizacao where data < NORVA.SYSDATE()"};
     QTest::newRow("role with its password") << "SET ROLE NORVA_USER IDENTIFIED BY \"s3cret\""
-                                            << QStringList{"SET ROLE NORVA_USER "};
+                                            << QStringList{"SELECT set_config('role', 'norva_user', false)"};
+    QTest::newRow("role without a password") << "set role Norva_User"
+                                               << QStringList{"SELECT set_config('role', 'norva_user', false)"};
     QTest::newRow("BEGIN TRANSACTION is no block") << "BEGIN TRANSACTION" << QStringList{"BEGIN TRANSACTION"};
 }
 
@@ -102,6 +104,7 @@ void TestPostgresDialect::rejectsWhatItCannotRun_data()
     QTest::newRow("text after END") << "BEGIN NULL; END; SELECT 1";
     QTest::newRow("assignment in a block") << "BEGIN X := 1; END;";
     QTest::newRow("DECODE with two arguments") << "SELECT DECODE(A, 1) FROM T";
+    QTest::newRow("role statement without a role") << "SET ROLE 'x'";
 }
 
 void TestPostgresDialect::rejectsWhatItCannotRun()

@@ -244,11 +244,17 @@ SqlTokens rewriteStatement(const SqlTokens &in)
     const size_t first = nextSignificant(in, 0);
     const size_t second = nextSignificant(in, first + 1);
     if (first < in.size() && in[first].isWord(u"SET") && second < in.size() && in[second].isWord(u"ROLE")) {
-        // SET ROLE r IDENTIFIED BY "..." -> SET ROLE r: the password is not PostgreSQL's check.
-        SqlTokens out;
-        for (size_t i = 0; i < in.size() && !in[i].isWord(u"IDENTIFIED"); ++i)
-            out.push_back(in[i]);
-        return out;
+        // SET ROLE r [IDENTIFIED BY "..."] -> the same through set_config, which unlike SET can
+        // be prepared; membership in the role is the check, the password is not sent.
+        const size_t role = nextSignificant(in, second + 1);
+        if (role >= in.size() || in[role].kind != SqlToken::Word)
+            throw DatabaseError(QStringLiteral("SET ROLE without a role name."), joinTokens(in));
+        return {word(QStringLiteral("SELECT")), space(), word(QStringLiteral("set_config")),
+                symbol(QStringLiteral("(")), {SqlToken::String, QStringLiteral("'role'")},
+                symbol(QStringLiteral(",")), space(),
+                {SqlToken::String, QStringLiteral("'%1'").arg(in[role].text.toLower())},
+                symbol(QStringLiteral(",")), space(), word(QStringLiteral("false")),
+                symbol(QStringLiteral(")"))};
     }
     return rewriteTrunc(rewriteDecode(rewriteNames(in)));
 }
