@@ -3,6 +3,7 @@
 #include "Report.h"
 #include "ReportDesign.h"
 
+#include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -102,6 +103,7 @@ private slots:
     void closingTheViewerMidwayIsSafe();
     void failureInAHandlerReachesTheErrorHandler();
     void oneGenerationAtATime();
+    void printerSettingsAndPrintingFromTheViewer();
 };
 
 void TestReportDevices::initTestCase()
@@ -344,6 +346,40 @@ void TestReportDevices::oneGenerationAtATime()
     report.setFileName(dir.filePath("x.pdf"));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, report.print());
     QVERIFY(viewer.isGenerating());
+}
+
+void TestReportDevices::printerSettingsAndPrintingFromTheViewer()
+{
+    QTemporaryDir dir;
+    auto design = listingDesign();
+    design->pageSetup.paperMm = QSizeF(297, 210); // landscape A4
+    Report report(std::move(design));
+    report.printSettings().copies = 2;
+    report.printSettings().outputFileName = dir.filePath("printed.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    report.configurePrinter(printer);
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
+    QCOMPARE(printer.docName(), QString("Report"));
+    QCOMPARE(printer.copyCount(), 2);
+    QVERIFY(printer.fullPage());
+
+    // Printing from the viewer finishes the generation and prints the pages it holds.
+    auto rows = manyRows(600);
+    report.setPipeline(rows.get());
+    PageViewer viewer;
+    viewer.setSliceMilliseconds(0);
+    viewer.setReport(&report);
+    viewer.generate();
+    QVERIFY(waitForPages(viewer, 1));
+    viewer.print();
+    QVERIFY(viewer.isFinished());
+    QCOMPARE(viewer.pageCount(), 17);
+#ifdef NORVA_PDFTOTEXT
+    const QString text = pdfText(dir.filePath("printed.pdf"));
+    QCOMPARE(text.count(QChar('\f')), 17);
+    QVERIFY(text.contains("ITEM-00600"));
+#endif
 }
 
 QTEST_MAIN(TestReportDevices)

@@ -87,8 +87,12 @@ void Report::configurePrinter(QPrinter &printer) const
 {
     if (!m_printSettings.printerName.isEmpty())
         printer.setPrinterName(m_printSettings.printerName);
-    printer.setFullPage(true);
+    if (!m_printSettings.outputFileName.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_printSettings.outputFileName);
+    }
     printer.setPageLayout(pageLayoutFor(m_design->pageSetup));
+    printer.setFullPage(true); // the design's margins are part of the page
     printer.setDocName(m_design->pageSetup.documentName);
     printer.setCopyCount(std::max(1, m_printSettings.copies));
     printer.setDuplex(m_printSettings.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);

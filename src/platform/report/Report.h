@@ -21,6 +21,7 @@ struct PrintSettings
     QString printerName; // empty: the default printer
     int copies = 1;
     bool duplex = false;
+    QString outputFileName; // print to this PDF file instead of a printer
 };
 
 // A design with its data and output device: what a window hands to the preview or prints.
