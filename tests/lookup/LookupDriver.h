@@ -16,7 +16,7 @@
 // expectation fails the test instead of hanging it.
 inline void whenShown(QDialog *dialog, std::function<void()> action, bool *leftOpen = nullptr)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(dialog); // never outlives the dialog, also when it is not shown
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, dialog, action = std::move(action), leftOpen] {
         if (!dialog->isVisible() || QApplication::activeModalWidget() != dialog)
