@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 using norva::ui::Application;
 namespace lk = norva::lookup;
@@ -106,6 +107,8 @@ void TF_PesquisaGlobal5::showEvent(QShowEvent *event)
     if (m_tag == 1) {
         ui->Word_Search->setFocus();
         ui->Word_Search->selectAll();
+        // Activating the window may place the cursor again: offer the old word once more after it.
+        QTimer::singleShot(0, ui->Word_Search, &QLineEdit::selectAll);
     } else {
         ui->DBGrid1->setFocus();
     }

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QTimer>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <array>
@@ -429,6 +430,8 @@ void TF_PesquisaGlobal5Report::showEvent(QShowEvent *event)
     if (m_tag == 1) {
         ui->Word_Search->setFocus();
         ui->Word_Search->selectAll();
+        // Activating the window may place the cursor again: offer the old word once more after it.
+        QTimer::singleShot(0, ui->Word_Search, &QLineEdit::selectAll);
     } else {
         ui->cxGrid1->setFocus();
     }
