@@ -1,6 +1,7 @@
 #include "MovementFixture.h"
 #include "MovimentacaoDesigns.h"
 #include "MovimentacaoPrintHandlers.h"
+#include "MovimentacaoReports.h"
 #include "Page.h"
 #include "PageGenerator.h"
 #include "Report.h"
@@ -155,6 +156,7 @@ private slots:
     void logoIsReadOncePerDesign();
     void failingLogoLeavesTheImageEmpty();
     void pdfShowsTheReport();
+    void runChoosesTheDesignAndSetsBothHeadings();
 };
 
 void TestMovimentacaoDesigns::initTestCase()
@@ -499,6 +501,40 @@ void TestMovimentacaoDesigns::pdfShowsTheReport()
             QVERIFY2(cols.at(cols.size() - 5) == "yes", qPrintable(line)); // the "emb" column
     }
 #endif
+}
+
+void TestMovimentacaoDesigns::runChoosesTheDesignAndSetsBothHeadings()
+{
+    int reads = 0;
+    MovimentacaoReports reports([&] { ++reads; return QImage(); });
+    MovementFixture f = standardFixture();
+    TablePipeline rows = f.pipeline();
+    MovimentacaoReports::Run run;
+    run.romaneio = true;
+    run.headingText = "77 - ROMANEIO 77";
+    run.quebraFamilia = false;
+    run.values = windowValues(false);
+    Report &chosen = reports.prepare(run, rows);
+    QCOMPARE(&chosen, &reports.ppReport2());
+    QCOMPARE(chosen.pipeline(), &rows);
+    for (Report *r : {&reports.ppReport1(), &reports.ppReport2()}) {
+        const bool manifest = r == &reports.ppReport2();
+        QCOMPARE(r->design().elementRef(manifest ? "ppLabel39" : "ppLabel3").caption, QString("Romaneio:"));
+        QCOMPARE(r->design().elementRef(manifest ? "ppLabel40" : "ppLabel7").caption, QString("77 - ROMANEIO 77"));
+        QVERIFY(!r->design().elementRef(manifest ? "ppLabel38" : "ppLabel2").visible);
+        QVERIFY(!r->design().band(manifest ? "ppGroupHeaderBand4" : "ppGroupHeaderBand1")->visible);
+    }
+    const QStringList texts = allTexts(generate(chosen.design(), rows));
+    QVERIFY(texts.contains("Romaneio:"));
+    QVERIFY(!texts.contains("Familia:"));
+
+    run.romaneio = false;
+    run.headingText = "01/01/2024 a 31/01/2024";
+    run.quebraFamilia = true;
+    QCOMPARE(&reports.prepare(run, rows), &reports.ppReport1());
+    QCOMPARE(reports.ppReport1().design().elementRef("ppLabel3").caption, QString("Data Produção:"));
+    QVERIFY(reports.ppReport1().design().band("ppGroupHeaderBand1")->visible);
+    QVERIFY(reports.ppReport1().design().elementRef("ppLabel2").visible);
 }
 
 QTEST_MAIN(TestMovimentacaoDesigns)
