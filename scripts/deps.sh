@@ -7,7 +7,7 @@ PKGS=(
   libqt6sql6-sqlite libqt6sql6-psql libgl-dev libxkbcommon-dev libvulkan-dev
   libsqlite3-dev sqlite3 libxlsxwriter-dev qtkeychain-qt6-dev
   postgresql-15 postgresql-15-orafce postgresql-client-15
-  poppler-utils fonts-liberation xvfb xauth xdotool x11-apps
+  poppler-utils fonts-liberation xvfb xauth xdotool x11-apps unzip
   libbenchmark-dev hyperfine clang-14 libclang-rt-14-dev
 )
 missing=()
