@@ -3,7 +3,7 @@
 #
 #   scripts/pg-cluster.sh start DIR   creates and starts a cluster in DIR (an empty folder),
 #                                     loads the plant schema into the template database
-#                                     norva_empty and the demo plant (scale 0.1) into
+#                                     norva_empty and the demo plant (scale 1, ending 2024-12-31) into
 #                                     norva_demo, and prints export lines for eval
 #   scripts/pg-cluster.sh stop DIR    stops the cluster and removes DIR
 #
@@ -133,7 +133,7 @@ for b in "${NORVA_BUILD_DIR:-$root/build}" "$root/build"; do
   if [ -x "$b/tools/norva-report" ]; then tool="$b/tools/norva-report"; break; fi
 done
 if [ -n "$tool" ]; then
-  NORVA_CREDENTIALS="$creds" "$tool" demo-db --db "$url_admin" --scale 0.1 --end 2024-12-31 --force \
+  NORVA_CREDENTIALS="$creds" "$tool" demo-db --db "$url_admin" --scale 1 --end 2024-12-31 --force \
     >"$dir/demo.log" 2>&1 || echo "echo 'pg-cluster: demo data not loaded, see $dir/demo.log' >&2;"
 fi
 

@@ -23,6 +23,10 @@
 
 namespace norva::tools {
 
+// PostgreSQL targets (DemoDbPostgresCommand.cpp).
+int runDemoDbPostgres(const QString &url, const demodata::DemoOptions &options, bool force);
+int runEmptyDbPostgres(const QString &url, bool force);
+
 namespace {
 
 [[noreturn]] void fail(const QString &message)
@@ -135,7 +139,7 @@ QString grouped(std::int64_t n)
 
 int runDemoDb(const QStringList &arguments)
 {
-    const CommandLine line(arguments, {QStringLiteral("out"), QStringLiteral("scale"), QStringLiteral("seed"),
+    const CommandLine line(arguments, {QStringLiteral("out"), QStringLiteral("db"), QStringLiteral("scale"), QStringLiteral("seed"),
                                        QStringLiteral("end")},
                            {QStringLiteral("force")});
     demodata::DemoOptions options;
@@ -152,6 +156,8 @@ int runDemoDb(const QStringList &arguments)
                                  .toStdString());
     }
     options.lastDay = demodata::daysFromCivil(end.year(), end.month(), end.day());
+    if (line.isSet(QStringLiteral("db")))
+        return runDemoDbPostgres(line.value(QStringLiteral("db")), options, line.isSet(QStringLiteral("force")));
     const QString out = outputPath(line);
 
     QElapsedTimer timer;
@@ -180,7 +186,9 @@ int runDemoDb(const QStringList &arguments)
 
 int runEmptyDb(const QStringList &arguments)
 {
-    const CommandLine line(arguments, {QStringLiteral("out")}, {QStringLiteral("force")});
+    const CommandLine line(arguments, {QStringLiteral("out"), QStringLiteral("db")}, {QStringLiteral("force")});
+    if (line.isSet(QStringLiteral("db")))
+        return runEmptyDbPostgres(line.value(QStringLiteral("db")), line.isSet(QStringLiteral("force")));
     const QString out = outputPath(line);
     PartialDatabase db(out);
     plantdb::createSchema(db.handle(), plantdb::SchemaPart::All);
@@ -193,7 +201,7 @@ int runEmptyDb(const QStringList &arguments)
 
 Command demoDbCommand()
 {
-    return {"demo-db", "--out FILE [--scale N] [--seed S] [--end YYYY-MM-DD] [--force]",
+    return {"demo-db", "(--out FILE | --db postgresql://user@host:port/dbname) [--scale N] [--seed S] [--end YYYY-MM-DD] [--force]",
             "writes the demo plant database (scale 1 = one month, about 50,000 boxes, ending on --end, "
             "today by default)",
             runDemoDb};
@@ -201,7 +209,7 @@ Command demoDbCommand()
 
 Command emptyDbCommand()
 {
-    return {"empty-db", "--out FILE [--force]", "writes a plant database with every table and no rows",
+    return {"empty-db", "(--out FILE | --db postgresql://user@host:port/dbname) [--force]", "writes a plant database with every table and no rows",
             runEmptyDb};
 }
 

@@ -26,6 +26,59 @@ QString resourceText(const QString &name)
     return QString::fromUtf8(f.readAll());
 }
 
+// The statements of an SQL script: split at semicolons outside strings, quoted names,
+// comments and dollar-quoted bodies. QPSQL runs one statement per call.
+QStringList splitScript(const QString &sql)
+{
+    QStringList out;
+    QString current;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        auto copyUntil = [&](const QString &end, qsizetype from) {
+            const qsizetype at = sql.indexOf(end, from);
+            const qsizetype stop = at < 0 ? n : at + end.size();
+            current += QStringView(sql).mid(i, stop - i);
+            i = stop;
+        };
+        if (c == u'\'') {
+            qsizetype k = i + 1;
+            while (k < n && !(sql[k] == u'\'' && (k + 1 >= n || sql[k + 1] != u'\'')))
+                k += sql[k] == u'\'' ? 2 : 1;
+            current += QStringView(sql).mid(i, qMin(n, k + 1) - i);
+            i = k + 1;
+        } else if (c == u'"') {
+            copyUntil(QStringLiteral("\""), i + 1);
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            copyUntil(QStringLiteral("\n"), i);
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            copyUntil(QStringLiteral("*/"), i + 2);
+        } else if (c == u'$') {
+            qsizetype k = i + 1;
+            while (k < n && (sql[k].isLetterOrNumber() || sql[k] == u'_'))
+                ++k;
+            if (k < n && sql[k] == u'$') {
+                const QString tag = sql.mid(i, k - i + 1);
+                copyUntil(tag, k + 1);
+            } else {
+                current += c;
+                ++i;
+            }
+        } else if (c == u';') {
+            if (!current.trimmed().isEmpty())
+                out << current.trimmed();
+            current.clear();
+            ++i;
+        } else {
+            current += c;
+            ++i;
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
 QString engineText(const QSqlError &e)
 {
     const QString t = e.databaseText().trimmed();
@@ -79,8 +132,10 @@ QSqlDatabase openServer(const ServerUrl &url, const QString &connectionName, con
         db.setUserName(url.user);
         db.setPassword(password);
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-        if (db.open())
+        if (db.open()) {
+            QSqlQuery(db).exec(QStringLiteral("SET client_min_messages = warning"));
             return db;
+        }
         why = engineText(db.lastError());
     }
     QSqlDatabase::removeDatabase(connectionName);
@@ -94,10 +149,27 @@ void exec(QSqlDatabase &db, const QString &sql)
         throw PostgresPlantError(engineText(q.lastError()));
 }
 
+void execScript(QSqlDatabase &db, const QString &sql)
+{
+    for (const QString &statement : splitScript(sql)) {
+        // A script's comments alone are no statement.
+        QString code = statement;
+        while (code.startsWith(QLatin1String("--"))) {
+            const qsizetype eol = code.indexOf(u'\n');
+            code = eol < 0 ? QString() : code.mid(eol + 1).trimmed();
+        }
+        if (code.isEmpty())
+            continue;
+        QSqlQuery q(db);
+        if (!q.exec(statement))
+            throw PostgresPlantError(QStringLiteral("%1 in: %2").arg(engineText(q.lastError()), statement.left(200)));
+    }
+}
+
 void createSchema(QSqlDatabase &db, SchemaPart part)
 {
     const QString schema = resourceText(QStringLiteral("schema.sql"));
-    const qsizetype split = schema.indexOf(QLatin1String("-- @indexes"));
+    const qsizetype split = schema.indexOf(QLatin1String("\n-- @indexes\n"));
     if (split < 0)
         throw PostgresPlantError(QStringLiteral("schema.sql has no index part"));
     {
@@ -117,11 +189,11 @@ void createSchema(QSqlDatabase &db, SchemaPart part)
         throw PostgresPlantError(engineText(db.lastError()));
     try {
         if (part != SchemaPart::Indexes) {
-            exec(db, schema.left(split));
-            exec(db, resourceText(QStringLiteral("objects.sql")));
+            execScript(db, schema.left(split));
+            execScript(db, resourceText(QStringLiteral("objects.sql")));
         }
         if (part != SchemaPart::Tables)
-            exec(db, schema.mid(split));
+            execScript(db, schema.mid(split));
     } catch (...) {
         db.rollback();
         throw;

@@ -60,5 +60,8 @@ QStringList plantTableNames();
 
 // Runs one statement; throws PostgresPlantError with the engine's text on failure.
 void exec(QSqlDatabase &db, const QString &sql);
+// Runs a script statement by statement (semicolons in strings, comments and dollar-quoted
+// bodies are no ends).
+void execScript(QSqlDatabase &db, const QString &sql);
 
 } // namespace norva::plantdb::pg
