@@ -274,13 +274,33 @@ QVariant SqliteDialect::fromEngine(const QVariant &value) const
     const QString s = value.toString();
     // Dates are stored as "YYYY-MM-DD HH:MM:SS"; nothing else in the plant database has
     // exactly that shape.
-    if (s.size() == 19 && s[4] == u'-' && s[7] == u'-' && s[10] == u' ' && s[13] == u':'
-        && s[16] == u':' && s[0].isDigit()) {
-        const QDateTime dt = QDateTime::fromString(s, QLatin1String(storedDateFormat));
-        if (dt.isValid())
-            return dt;
-    }
-    return value;
+    if (s.size() != 19 || s[4] != u'-' || s[7] != u'-' || s[10] != u' ' || s[13] != u':' || s[16] != u':')
+        return value;
+    // A result holds few distinct dates, and turning text into a local date-time is costly.
+    if (const auto hit = m_dates.constFind(s); hit != m_dates.cend())
+        return *hit;
+    auto num = [&s](int from, int len, bool &ok) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9') {
+                ok = false;
+                return 0;
+            }
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    bool ok = true;
+    const QDate date(num(0, 4, ok), num(5, 2, ok), num(8, 2, ok));
+    const QTime time(num(11, 2, ok), num(14, 2, ok), num(17, 2, ok));
+    if (!ok || !date.isValid() || !time.isValid())
+        return value;
+    const QVariant dt(QDateTime(date, time));
+    if (m_dates.size() > 4096)
+        m_dates.clear();
+    m_dates.insert(s, dt);
+    return dt;
 }
 
 } // namespace norva::db

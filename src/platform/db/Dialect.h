@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -63,6 +64,9 @@ public:
     static bool isPlantSchema(QStringView word);
     // Date text as the plant database stores it on SQLite.
     static constexpr const char *storedDateFormat = "yyyy-MM-dd HH:mm:ss";
+
+private:
+    mutable QHash<QString, QVariant> m_dates;
 };
 
 } // namespace norva::db
