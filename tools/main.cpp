@@ -13,6 +13,7 @@ namespace norva::tools {
 Command demoDbCommand();
 Command emptyDbCommand();
 Command rowsCommand();
+Command xlsxCommand();
 } // namespace norva::tools
 
 namespace {
@@ -24,6 +25,7 @@ const Command commands[] = {
     norva::tools::demoDbCommand(),
     norva::tools::emptyDbCommand(),
     norva::tools::rowsCommand(),
+    norva::tools::xlsxCommand(),
 };
 
 void printHelp(FILE *to)

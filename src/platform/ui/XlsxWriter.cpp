@@ -103,6 +103,10 @@ XlsxWorkbook::XlsxWorkbook(const QString &fileName) : m_target(QFileInfo(fileNam
     if (!placeholder.open())
         throw XlsxError(QStringLiteral("%1: %2").arg(m_target, placeholder.errorString()).toStdString());
     m_temporary = placeholder.fileName();
+    // The finished file keeps the permissions of the one it replaces, or the usual ones.
+    placeholder.setPermissions(target.exists() ? QFile::permissions(m_target)
+                                               : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
+                                                     | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
     placeholder.close();
 
     lxw_workbook_options options{};
