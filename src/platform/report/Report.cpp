@@ -91,11 +91,11 @@ void Report::configurePrinter(QPrinter &printer) const
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_printSettings.outputFileName);
     }
-    printer.setPageLayout(pageLayoutFor(m_design->pageSetup));
-    printer.setFullPage(true); // the design's margins are part of the page
     printer.setDocName(m_design->pageSetup.documentName);
     printer.setCopyCount(std::max(1, m_printSettings.copies));
     printer.setDuplex(m_printSettings.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
+    printer.setPageLayout(pageLayoutFor(m_design->pageSetup));
+    printer.setFullPage(true); // the design's margins are part of the page
 }
 
 int Report::print()
