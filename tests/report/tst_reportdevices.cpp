@@ -1,3 +1,4 @@
+#include "PageProducer.h"
 #include "PageViewer.h"
 #include "Pipeline.h"
 #include "Report.h"
@@ -104,6 +105,7 @@ private slots:
     void failureInAHandlerReachesTheErrorHandler();
     void oneGenerationAtATime();
     void printerSettingsAndPrintingFromTheViewer();
+    void pdfInTheBackgroundCanBeCancelled();
 };
 
 void TestReportDevices::initTestCase()
@@ -380,6 +382,45 @@ void TestReportDevices::printerSettingsAndPrintingFromTheViewer()
     QCOMPARE(text.count(QChar('\f')), 17);
     QVERIFY(text.contains("ITEM-00600"));
 #endif
+}
+
+void TestReportDevices::pdfInTheBackgroundCanBeCancelled()
+{
+    QTemporaryDir dir;
+    Report report(listingDesign());
+    auto rows = manyRows(3000);
+    report.setPipeline(rows.get());
+    report.setDeviceType("PDFFile");
+    report.setFileName(dir.filePath("background.pdf"));
+
+    QObject owner;
+    PageProducer *producer = report.startPrint(&owner);
+    producer->setSliceMilliseconds(0);
+    QSignalSpy progress(&report, &Report::progress);
+    QSignalSpy finished(producer, &PageProducer::finished);
+    producer->start();
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(producer->pageCount(), 56);
+    QCOMPARE(progress.size(), 56);
+    QVERIFY(!report.isGenerating());
+#ifdef NORVA_PDFTOTEXT
+    QCOMPARE(pdfText(dir.filePath("background.pdf")).count(QChar('\f')), 56);
+#endif
+
+    // Cancelled after two pages: the half-written file is removed.
+    report.setFileName(dir.filePath("cancelled.pdf"));
+    PageProducer *second = report.startPrint(&owner);
+    second->setSliceMilliseconds(0);
+    connect(second, &PageProducer::pageAdded, second, [second](int pages) {
+        if (pages == 2)
+            second->cancel();
+    });
+    QSignalSpy cancelled(second, &PageProducer::cancelled);
+    second->start();
+    QVERIFY(cancelled.wait(30000));
+    QCOMPARE(second->pageCount(), 2);
+    QVERIFY(!QFile::exists(dir.filePath("cancelled.pdf")));
+    QVERIFY(!report.isGenerating());
 }
 
 QTEST_MAIN(TestReportDevices)

@@ -73,10 +73,10 @@ void PageGenerator::step()
     }
 }
 
-void PageGenerator::fire(Band &band)
+void PageGenerator::fire(Band &band, int pageNumber)
 {
     if (band.beforePrint) {
-        PrintContext ctx{m_design, m_pipeline, m_pageNumber};
+        PrintContext ctx{m_design, m_pipeline, pageNumber > 0 ? pageNumber : m_pageNumber};
         band.beforePrint(ctx);
     }
 }
@@ -102,6 +102,7 @@ void PageGenerator::start()
     const bool any = m_pipeline.first();
     openPage();
     if (!any) {
+        fire(m_design.summary);
         place(m_design.summary);
         closePage();
         m_state = State::Done;
@@ -227,7 +228,7 @@ void PageGenerator::openPage()
 void PageGenerator::finishPage(Page &page, int number)
 {
     const PageSetup &setup = m_design.pageSetup;
-    fire(m_design.pageFooter);
+    fire(m_design.pageFooter, number);
     if (m_design.pageFooter.visible && m_design.pageFooter.height > 0) {
         LaidOutBand band = m_layout->layout(m_design.pageFooter, number);
         for (PageItem &item : band.items) {

@@ -93,7 +93,7 @@ private:
     void commitHeldPage();
     void flowBackHeldGroup();
     double freshBodyHeight() const;
-    void fire(Band &band);
+    void fire(Band &band, int pageNumber = 0);
 
     ReportDesign &m_design;
     Pipeline &m_pipeline;

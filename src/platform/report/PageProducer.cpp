@@ -17,7 +17,18 @@ PageProducer::PageProducer(std::unique_ptr<PageGenerator> generator, PageSink &s
     connect(&m_timer, &QTimer::timeout, this, &PageProducer::slice);
 }
 
-PageProducer::~PageProducer() = default;
+PageProducer::PageProducer(std::unique_ptr<PageGenerator> generator, std::unique_ptr<PageSink> sink, QObject *parent)
+    : QObject(parent), m_ownedSink(std::move(sink)), m_generator(std::move(generator)), m_sink(*m_ownedSink)
+{
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, &PageProducer::slice);
+}
+
+PageProducer::~PageProducer()
+{
+    if (m_state == State::Running)
+        m_sink.abandon();
+}
 
 void PageProducer::start()
 {
@@ -32,8 +43,11 @@ void PageProducer::cancel()
     if (m_state != State::Running && m_state != State::Idle)
         return;
     m_timer.stop();
+    const bool started = m_state == State::Running;
     m_state = State::Cancelled;
     m_generator.reset();
+    if (started)
+        m_sink.abandon();
     emit cancelled();
 }
 
@@ -93,6 +107,11 @@ void PageProducer::fail(std::exception_ptr error)
     m_timer.stop();
     m_state = State::Failed;
     m_generator.reset();
+    try {
+        m_sink.abandon();
+    } catch (...) {
+        // The original failure is the one to report.
+    }
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &e) {

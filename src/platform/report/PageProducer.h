@@ -24,6 +24,9 @@ public:
     enum class State { Idle, Running, Finished, Cancelled, Failed };
 
     PageProducer(std::unique_ptr<PageGenerator> generator, PageSink &sink, QObject *parent = nullptr);
+    // Owns its sink (and whatever the sink draws on).
+    PageProducer(std::unique_ptr<PageGenerator> generator, std::unique_ptr<PageSink> sink,
+                 QObject *parent = nullptr);
     ~PageProducer() override;
 
     State state() const { return m_state; }
@@ -55,6 +58,7 @@ private:
     bool produceOne();
     void fail(std::exception_ptr error);
 
+    std::unique_ptr<PageSink> m_ownedSink;
     std::unique_ptr<PageGenerator> m_generator;
     PageSink &m_sink;
     QTimer m_timer;

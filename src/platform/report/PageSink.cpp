@@ -3,6 +3,7 @@
 #include "Page.h"
 #include "PageRenderer.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -47,6 +48,11 @@ void PaintDeviceSink::addPage(const Page &page)
     ++m_pages;
 }
 
+void PaintDeviceSink::abandon()
+{
+    endQuietly();
+}
+
 void PaintDeviceSink::finish()
 {
     if (m_pages == 0) {
@@ -59,7 +65,7 @@ void PaintDeviceSink::finish()
 }
 
 PdfFileSink::PdfFileSink(const QString &fileName, const PageSetup &setup)
-    : m_writer(std::make_unique<QPdfWriter>(fileName))
+    : m_fileName(fileName), m_writer(std::make_unique<QPdfWriter>(fileName))
 {
     m_writer->setResolution(1200);
     m_writer->setPageLayout(pageLayoutFor(setup));
@@ -72,6 +78,13 @@ PdfFileSink::~PdfFileSink()
     endQuietly();
 }
 
+void PdfFileSink::abandon()
+{
+    endQuietly();
+    m_writer.reset();
+    QFile::remove(m_fileName);
+}
+
 QPagedPaintDevice &PdfFileSink::device()
 {
     return *m_writer;
@@ -80,6 +93,12 @@ QPagedPaintDevice &PdfFileSink::device()
 double PdfFileSink::deviceUnitsPerMm()
 {
     return m_writer->resolution() / kMmPerInch;
+}
+
+void PrinterSink::abandon()
+{
+    m_printer.abort();
+    PaintDeviceSink::abandon();
 }
 
 QPagedPaintDevice &PrinterSink::device()

@@ -23,6 +23,8 @@ public:
     virtual ~PageSink() = default;
     virtual void addPage(const Page &page) = 0;
     virtual void finish() {}
+    // The run was cancelled or failed: drop what is unfinished.
+    virtual void abandon() {}
 };
 
 // Draws pages onto a paged device (printer, PDF writer), one device page per page.
@@ -32,6 +34,7 @@ public:
     ~PaintDeviceSink() override;
     void addPage(const Page &page) override;
     void finish() override;
+    void abandon() override;
     int pageCount() const { return m_pages; }
 
 protected:
@@ -54,12 +57,15 @@ class PdfFileSink : public PaintDeviceSink
 public:
     PdfFileSink(const QString &fileName, const PageSetup &setup);
     ~PdfFileSink() override;
+    // A cancelled export leaves no half-written file behind.
+    void abandon() override;
 
 protected:
     QPagedPaintDevice &device() override;
     double deviceUnitsPerMm() override;
 
 private:
+    QString m_fileName;
     std::unique_ptr<QPdfWriter> m_writer;
 };
 
@@ -68,6 +74,7 @@ class PrinterSink : public PaintDeviceSink
 {
 public:
     explicit PrinterSink(QPrinter &printer) : m_printer(printer) {}
+    void abandon() override;
 
 protected:
     QPagedPaintDevice &device() override;

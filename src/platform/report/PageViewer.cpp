@@ -30,13 +30,15 @@ PageViewer::~PageViewer() = default;
 void PageViewer::setReport(Report *report)
 {
     cancelGeneration();
+    m_producer.reset();
+    disconnect(m_reportDestroyed);
     if (m_report)
         m_report->setViewer(nullptr);
     m_report = report;
     if (report) {
         report->setViewer(this);
         // The generator works on the report's design: it must not outlive it.
-        connect(report, &QObject::destroyed, this, [this] { m_producer.reset(); });
+        m_reportDestroyed = connect(report, &QObject::destroyed, this, [this] { m_producer.reset(); });
     }
 }
 

@@ -88,6 +88,7 @@ private:
     QSizeF pageSizeMm() const;
 
     QPointer<Report> m_report;
+    QMetaObject::Connection m_reportDestroyed;
     PageStore m_store;
     std::unique_ptr<PageProducer> m_producer;
     int m_current = -1;

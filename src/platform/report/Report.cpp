@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "Page.h"
+#include "PageProducer.h"
 #include "PageSink.h"
 #include "PageViewer.h"
 #include "Pipeline.h"
@@ -109,27 +110,68 @@ int Report::print()
     return printToDevice();
 }
 
-int Report::printToDevice()
+std::unique_ptr<PaintDeviceSink> Report::createDeviceSink(std::unique_ptr<QPrinter> &printer)
 {
-    std::unique_ptr<PageGenerator> generator = createGenerator();
-    std::unique_ptr<PaintDeviceSink> sink;
-    std::unique_ptr<QPrinter> printer;
     if (m_device == Device::PdfFile) {
         if (m_fileName.isEmpty())
             throw std::runtime_error("no file name for the PDFFile device");
-        sink = std::make_unique<PdfFileSink>(m_fileName, m_design->pageSetup);
-    } else {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        configurePrinter(*printer);
-        sink = std::make_unique<PrinterSink>(*printer);
+        return std::make_unique<PdfFileSink>(m_fileName, m_design->pageSetup);
     }
+    if (m_device != Device::Printer)
+        throw std::runtime_error("the Screen device prints through its viewer");
+    printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    configurePrinter(*printer);
+    return std::make_unique<PrinterSink>(*printer);
+}
+
+int Report::printToDevice()
+{
+    std::unique_ptr<PageGenerator> generator = createGenerator();
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<PaintDeviceSink> sink = createDeviceSink(printer);
     Page page;
-    while (generator->nextPage(page)) {
-        sink->addPage(page);
-        emit progress(sink->pageCount());
+    try {
+        while (generator->nextPage(page)) {
+            sink->addPage(page);
+            emit progress(sink->pageCount());
+        }
+        sink->finish();
+    } catch (...) {
+        sink->abandon();
+        throw;
     }
-    sink->finish();
     return sink->pageCount();
+}
+
+namespace {
+// A sink that owns the printer it draws on.
+class OwningPrinterSink : public PageSink
+{
+public:
+    OwningPrinterSink(std::unique_ptr<QPrinter> printer, std::unique_ptr<PaintDeviceSink> sink)
+        : m_printer(std::move(printer)), m_sink(std::move(sink))
+    {
+    }
+    void addPage(const Page &page) override { m_sink->addPage(page); }
+    void finish() override { m_sink->finish(); }
+    void abandon() override { m_sink->abandon(); }
+
+private:
+    std::unique_ptr<QPrinter> m_printer; // destroyed after the sink drawing on it
+    std::unique_ptr<PaintDeviceSink> m_sink;
+};
+} // namespace
+
+PageProducer *Report::startPrint(QObject *parent)
+{
+    std::unique_ptr<PageGenerator> generator = createGenerator();
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<PaintDeviceSink> deviceSink = createDeviceSink(printer);
+    auto sink = std::make_unique<OwningPrinterSink>(std::move(printer), std::move(deviceSink));
+    auto producer = std::make_unique<PageProducer>(std::move(generator), std::move(sink));
+    connect(producer.get(), &PageProducer::pageAdded, this, &Report::progress);
+    producer->setParent(parent);
+    return producer.release(); // owned by parent
 }
 
 } // namespace norva::report

@@ -13,7 +13,9 @@ class QPrinter;
 
 namespace norva::report {
 
+class PageProducer;
 class PageViewer;
+class PaintDeviceSink;
 class Pipeline;
 
 struct PrintSettings
@@ -60,6 +62,11 @@ public:
     // when the device cannot be opened or a generation is already running.
     int print();
 
+    // Printer and PDFFile without blocking: the returned producer (owned by `parent`)
+    // writes the pages from the event loop once started, reports progress and can be
+    // cancelled; a cancelled PDF file is removed. Throws like print().
+    PageProducer *startPrint(QObject *parent);
+
     // A generator over the design and pipeline. Only one generation may run at a time
     // (they share the design's values and the pipeline's position): the report is busy
     // until the generator is destroyed; throws std::runtime_error while busy.
@@ -75,6 +82,7 @@ signals:
 private:
     friend class ReportGenerator;
     int printToDevice();
+    std::unique_ptr<PaintDeviceSink> createDeviceSink(std::unique_ptr<QPrinter> &printer);
 
     std::unique_ptr<ReportDesign> m_design;
     Pipeline *m_pipeline = nullptr;
