@@ -315,15 +315,16 @@ int writeQueryRowsByText(XlsxSheet &sheet, db::Query &query, int columns, const 
     if (!query.isActive() || query.isEmpty())
         return 0;
     query.first();
+    // The header comes with the first row (rows are streamed in order, so it is written first).
+    for (int c = 0; c < columns; ++c) {
+        const QString name = query.field(c).name();
+        grow(c, name.size(), 3);
+        sheet.writeText(0, c, name);
+    }
     while (!query.eof()) {
         ++r;
         for (int c = 0; c < columns; ++c) {
             const db::Field f = query.field(c);
-            if (r == 1) {
-                const QString name = f.name();
-                grow(c, name.size(), 3);
-                sheet.writeText(0, c, name);
-            }
             const QString text = f.displayText();
             if (!f.isNull())
                 grow(c, text.size(), 10);
