@@ -25,6 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
 #include <map>
 
 using namespace norva;
@@ -36,10 +38,23 @@ QTemporaryDir *g_dir = nullptr;
 struct Result
 {
     double seconds = 0;
+    double cpu = 0; // this process plus the children it waited for
     double pages = 0;
     double peakMb = 0;
 };
 std::map<std::string, Result> g_results;
+
+// CPU seconds of the process and of its finished children (wkhtmltopdf): on a shared
+// machine wall time measures the neighbours as much as the code.
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    return ts.tv_sec + ts.tv_nsec / 1e9 + children.ru_utime.tv_sec + children.ru_utime.tv_usec / 1e6
+           + children.ru_stime.tv_sec + children.ru_stime.tv_usec / 1e6;
+}
 
 // Resets the process's peak resident size so each run measures its own peak.
 void resetPeak()
@@ -104,12 +119,13 @@ QString cellText(const GeneratedMovements &data, int row, const Cell &c)
                                             QStringLiteral("dd/MM/yyyy"));
 }
 
-void record(benchmark::State &state, const std::string &name, double seconds, double pages, double peak)
+void record(benchmark::State &state, const std::string &name, double seconds, double cpu, double pages, double peak)
 {
     state.counters["pages"] = pages;
     state.counters["pages_per_s"] = pages / seconds;
+    state.counters["pages_per_cpu_s"] = pages / cpu;
     state.counters["peak_MB"] = peak;
-    g_results[name + "/" + std::to_string(state.range(0))] = {seconds, pages, peak};
+    g_results[name + "/" + std::to_string(state.range(0))] = {seconds, cpu, pages, peak};
 }
 
 void BM_EnginePdf(benchmark::State &state)
@@ -119,6 +135,7 @@ void BM_EnginePdf(benchmark::State &state)
         resetPeak();
         QElapsedTimer clock;
         clock.start();
+        const double cpu0 = cpuSeconds();
         report::Report report(designs::ppReport1Design());
         designs::MovimentacaoPrintHandlers handlers({});
         designs::MovimentacaoPrintValues values;
@@ -136,7 +153,7 @@ void BM_EnginePdf(benchmark::State &state)
         const int pages = report.print();
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
-        record(state, "engine", seconds, pages, peakMb());
+        record(state, "engine", seconds, cpuSeconds() - cpu0, pages, peakMb());
     }
 }
 
@@ -147,6 +164,7 @@ void BM_EngineLayoutOnly(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        const double cpu0 = cpuSeconds();
         auto design = designs::ppReport1Design();
         designs::MovimentacaoPrintHandlers handlers({});
         handlers.install(*design);
@@ -158,7 +176,7 @@ void BM_EngineLayoutOnly(benchmark::State &state)
             ++pages;
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
-        record(state, "layout", seconds, pages, 0);
+        record(state, "layout", seconds, cpuSeconds() - cpu0, pages, 0);
     }
 }
 
@@ -171,6 +189,7 @@ void BM_RawPainterPdf(benchmark::State &state)
         resetPeak();
         QElapsedTimer clock;
         clock.start();
+        const double cpu0 = cpuSeconds();
         GeneratedMovements data(rows);
         const std::vector<Cell> cells = standardCells(data);
         QPdfWriter writer(g_dir->filePath(QStringLiteral("raw.pdf")));
@@ -208,7 +227,7 @@ void BM_RawPainterPdf(benchmark::State &state)
         p.end();
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
-        record(state, "raw", seconds, pages, peakMb());
+        record(state, "raw", seconds, cpuSeconds() - cpu0, pages, peakMb());
     }
 }
 
@@ -223,6 +242,7 @@ void BM_Wkhtmltopdf(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        const double cpu0 = cpuSeconds();
         GeneratedMovements data(rows);
         const std::vector<Cell> cells = standardCells(data);
         const QString html = g_dir->filePath(QStringLiteral("rows.html"));
@@ -257,7 +277,7 @@ void BM_Wkhtmltopdf(benchmark::State &state)
             pages = pdf.readAll().count("/Type /Page\n") + 0.0;
         if (pages == 0 && pdf.open(QIODevice::ReadOnly))
             pages = pdf.readAll().count("/Type /Page") + 0.0;
-        record(state, "wkhtmltopdf", seconds, pages, 0);
+        record(state, "wkhtmltopdf", seconds, cpuSeconds() - cpu0, pages, 0);
     }
 }
 
@@ -283,21 +303,23 @@ int main(int argc, char **argv)
         const auto it = g_results.find(key);
         return it == g_results.end() ? nullptr : &it->second;
     };
-    std::printf("\nSummary\n");
+    std::printf("\nSummary (wall time; CPU time in brackets)\n");
     const Result *e10 = get("engine/10000"), *e100 = get("engine/100000"), *e5k = get("engine/190000");
     const Result *r10 = get("raw/10000"), *r100 = get("raw/100000"), *wk = get("wkhtmltopdf/10000");
     if (e10 && e100)
-        std::printf("  linearity: 10x rows took %.2fx the time (target <= 11x)\n", e100->seconds / e10->seconds);
+        std::printf("  linearity: 10x rows took %.2fx the time [%.2fx] (target <= 11x)\n", e100->seconds / e10->seconds,
+                    e100->cpu / e10->cpu);
     if (e100 && r100)
-        std::printf("  engine vs straight QPainter, 100000 rows: %.2fx the time (target <= 2x)\n",
-                    e100->seconds / r100->seconds);
+        std::printf("  engine vs straight QPainter, 100000 rows: %.2fx the time [%.2fx] (target <= 2x)\n",
+                    e100->seconds / r100->seconds, e100->cpu / r100->cpu);
     if (e10 && r10)
-        std::printf("  engine vs straight QPainter, 10000 rows: %.2fx the time\n", e10->seconds / r10->seconds);
+        std::printf("  engine vs straight QPainter, 10000 rows: %.2fx the time [%.2fx]\n", e10->seconds / r10->seconds,
+                    e10->cpu / r10->cpu);
     if (e10 && wk && wk->seconds > 0)
-        std::printf("  engine vs wkhtmltopdf, 10000 rows: %.1fx the throughput in rows (target >= 4x)\n",
-                    wk->seconds / e10->seconds);
+        std::printf("  engine vs wkhtmltopdf, 10000 rows: %.1fx the throughput [%.1fx] (target >= 4x)\n",
+                    wk->seconds / e10->seconds, wk->cpu / e10->cpu);
     if (e5k)
-        std::printf("  %.0f pages: %.1f pages/s, peak %.0f MB (target < 300 MB)\n", e5k->pages,
-                    e5k->pages / e5k->seconds, e5k->peakMb);
+        std::printf("  %.0f pages: %.1f pages/s [%.1f per CPU second], peak %.0f MB (target < 300 MB)\n", e5k->pages,
+                    e5k->pages / e5k->seconds, e5k->pages / e5k->cpu, e5k->peakMb);
     return 0;
 }
