@@ -177,6 +177,13 @@ QString Dialect::setRoleStatement(const QString &role, const QString &password) 
     return QStringLiteral("SET ROLE %1 IDENTIFIED BY \"%2\"").arg(role, password);
 }
 
+QString Dialect::columnName(const QString &engineName) const
+{
+    if (engine() == Engine::Postgres && engineName == engineName.toLower())
+        return engineName.toUpper();
+    return engineName;
+}
+
 std::unique_ptr<Dialect> Dialect::forDriver(const QString &qtDriverName)
 {
     const QString d = qtDriverName.toUpper();

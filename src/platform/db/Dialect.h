@@ -30,6 +30,11 @@ public:
     virtual QVariant toEngine(const QVariant &value) const { return value; }
     virtual QVariant fromEngine(const QVariant &value) const { return value; }
 
+    // A result column's name as the module sees it: as written in the statement, with
+    // unquoted names in upper case as the plant's server reports them (PostgreSQL folds them
+    // to lower case instead).
+    QString columnName(const QString &engineName) const;
+
     // The statement that enables a database role identified by a password, in the engine's
     // form; empty when the engine has no roles.
     virtual QString setRoleStatement(const QString &role, const QString &password) const;

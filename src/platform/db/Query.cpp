@@ -316,7 +316,7 @@ int Query::runStatements(bool wantRows)
             const QSqlRecord rec = q->record();
             m_columns.clear();
             for (int i = 0; i < rec.count(); ++i)
-                m_columns << rec.fieldName(i).toUpper();
+                m_columns << dialect.columnName(rec.fieldName(i));
             m_cursor = std::move(q);
             m_fetchedAll = false;
         } else {
