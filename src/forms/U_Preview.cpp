@@ -139,7 +139,6 @@ QLineEdit *TF_Preview::E_Localiza() const { return ui->E_Localiza; }
 void TF_Preview::Execute(norva::report::Report *report)
 {
     ui->ppViewer1->setReport(report);
-    installOutline(report);
     setWindowState(windowState() | Qt::WindowMaximized);
     struct Detach
     {
@@ -197,6 +196,7 @@ void TF_Preview::NumEdit1Enter(QObject *)
     norva::report::Report *report = ui->ppViewer1->report();
     if (!report)
         return;
+    installOutline(report);
     report->print();
     m_executed = true;
 }
@@ -215,11 +215,11 @@ void TF_Preview::AdrockComboBox1Change(QObject *)
 {
     PageViewer *v = ui->ppViewer1;
     const QString item = ui->AdrockComboBox1->currentText();
-    if (item == QLatin1String("Largura da Página"))
+    if (item == u"Largura da Página")
         v->setZoomSetting(PageViewer::ZoomSetting::PageWidth);
-    else if (item == QLatin1String("Página Inteira"))
+    else if (item == u"Página Inteira")
         v->setZoomSetting(PageViewer::ZoomSetting::WholePage);
-    else if (item == QLatin1String("Tamanho Normal"))
+    else if (item == u"Tamanho Normal")
         v->setZoomPercentage(100);
     else if (item.endsWith(u'%'))
         v->setZoomPercentage(item.chopped(1).toInt());
@@ -397,8 +397,11 @@ void TF_Preview::installOutline(norva::report::Report *report)
 
 void TF_Preview::removeOutline()
 {
-    for (SavedHandler &saved : m_savedHandlers)
-        saved.band->beforePrint = std::move(saved.handler);
+    // A report freed before the window took its design along.
+    if (m_outlineReport) {
+        for (SavedHandler &saved : m_savedHandlers)
+            saved.band->beforePrint = std::move(saved.handler);
+    }
     m_savedHandlers.clear();
     m_outlineReport = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -117,7 +118,7 @@ private:
 
     struct SavedHandler;
     std::vector<SavedHandler> m_savedHandlers;
-    norva::report::Report *m_outlineReport = nullptr;
+    QPointer<norva::report::Report> m_outlineReport;
     std::vector<OutlineEntry> m_outline;
     std::vector<QTreeWidgetItem *> m_outlineItems;
     size_t m_unresolved = 0;
