@@ -57,7 +57,7 @@ QString BandLayout::elementText(const Element &e, int pageNumber)
     return {};
 }
 
-QStringList BandLayout::wrapLines(const QString &text, const FontSpec &font, double widthMm, WrapMode mode)
+QStringList BandLayout::wrapLines(const QString &text, const FontStyle &font, double widthMm, WrapMode mode)
 {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));

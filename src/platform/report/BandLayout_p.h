@@ -32,7 +32,7 @@ public:
 
 private:
     QVariant fieldValue(const QString &field);
-    QStringList wrapLines(const QString &text, const FontSpec &font, double widthMm, WrapMode mode);
+    QStringList wrapLines(const QString &text, const FontStyle &font, double widthMm, WrapMode mode);
     void addTextLine(std::vector<PageItem> &out, const Element &e, const QString &text, double top);
 
     QLocale m_locale;

@@ -22,7 +22,7 @@ struct PageItem
     QRectF rect;        // Text, Rect, Image: the box; Line: from topLeft to bottomRight
     QPointF baseline;   // Text: where the line of text starts, on its baseline
     QString text;       // Text: one line, already broken
-    FontSpec font;      // Text
+    FontStyle font;      // Text
     QColor color = Qt::black; // Text colour, Line and Rect pen
     QColor fill;        // Rect: invalid = no fill
     double penWidthMm = 0; // Line, Rect frame (0 = none)

@@ -32,7 +32,7 @@ void PageRenderer::draw(QPainter &painter, const Page &page, double deviceUnitsP
 {
     painter.save();
     painter.scale(deviceUnitsPerMm / kUnitsPerMm, deviceUnitsPerMm / kUnitsPerMm);
-    const FontSpec *currentFont = nullptr;
+    const FontStyle *currentFont = nullptr;
     QColor currentTextColor;
     for (const PageItem &item : page.items) {
         switch (item.kind) {

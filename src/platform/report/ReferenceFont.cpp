@@ -4,35 +4,35 @@
 
 namespace norva::report {
 
-QFont referenceFont(const FontSpec &spec)
+QFont referenceFont(const FontStyle &style)
 {
     QFont f;
-    if (spec.family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
-        f.setFamilies({spec.family, QStringLiteral("Liberation Sans")});
+    if (style.family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
+        f.setFamilies({style.family, QStringLiteral("Liberation Sans")});
     else
-        f.setFamilies({spec.family});
-    f.setPixelSize(int(std::lround(spec.pointSize * kReferenceDpi / 72.0)));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+        f.setFamilies({style.family});
+    f.setPixelSize(int(std::lround(style.pointSize * kReferenceDpi / 72.0)));
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    f.setUnderline(style.underline);
     f.setKerning(false);
     return f;
 }
 
-FontCache::Entry &FontCache::entry(const FontSpec &spec)
+FontCache::Entry &FontCache::entry(const FontStyle &style)
 {
-    if (m_lastEntry && m_last == spec)
+    if (m_lastEntry && m_last == style)
         return *m_lastEntry;
-    const QString key = spec.family + u'|' + QString::number(spec.pointSize) + u'|'
-                        + QString::number(int(spec.bold) | int(spec.italic) << 1 | int(spec.underline) << 2);
+    const QString key = style.family + u'|' + QString::number(style.pointSize) + u'|'
+                        + QString::number(int(style.bold) | int(style.italic) << 1 | int(style.underline) << 2);
     Entry *e = m_index.value(key);
     if (!e) {
-        const QFont f = referenceFont(spec);
+        const QFont f = referenceFont(style);
         m_entries.push_back(std::make_unique<Entry>(Entry{f, QFontMetricsF(f)}));
         e = m_entries.back().get();
         m_index.insert(key, e);
     }
-    m_last = spec;
+    m_last = style;
     m_lastEntry = e;
     return *e;
 }
@@ -45,9 +45,9 @@ bool isPlainNumberChar(char16_t c)
 }
 } // namespace
 
-double FontCache::advance(const FontSpec &spec, const QString &text)
+double FontCache::advance(const FontStyle &style, const QString &text)
 {
-    Entry &e = entry(spec);
+    Entry &e = entry(style);
     double width = 0;
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
@@ -61,14 +61,14 @@ double FontCache::advance(const FontSpec &spec, const QString &text)
     return width;
 }
 
-const QFont &FontCache::font(const FontSpec &spec)
+const QFont &FontCache::font(const FontStyle &style)
 {
-    return entry(spec).font;
+    return entry(style).font;
 }
 
-const QFontMetricsF &FontCache::metrics(const FontSpec &spec)
+const QFontMetricsF &FontCache::metrics(const FontStyle &style)
 {
-    return entry(spec).metrics;
+    return entry(style).metrics;
 }
 
 } // namespace norva::report

@@ -47,7 +47,7 @@ struct Element
     // text elements
     QString caption;   // Label, Memo without a field
     QString field;     // DBText, Memo, Sum
-    FontSpec font;
+    FontStyle font;
     Qt::Alignment alignment = Qt::AlignLeft;
     QColor color = Qt::black;
     QString mask;      // number mask (DisplayFormat)

@@ -16,7 +16,7 @@ inline constexpr double mmToUnits(double mm) { return mm * kUnitsPerMm; }
 inline constexpr double unitsToMm(double units) { return units / kUnitsPerMm; }
 
 // A font as a design names it; resolved to a QFont only where text is measured or drawn.
-struct FontSpec
+struct FontStyle
 {
     QString family = QStringLiteral("Arial");
     double pointSize = 8.0;
@@ -24,7 +24,7 @@ struct FontSpec
     bool italic = false;
     bool underline = false;
 
-    friend bool operator==(const FontSpec &, const FontSpec &) = default;
+    friend bool operator==(const FontStyle &, const FontStyle &) = default;
 };
 
 } // namespace norva::report

@@ -4,9 +4,9 @@ namespace norva::designs {
 
 using namespace report;
 
-FontSpec arial(double points, bool bold, bool italic)
+FontStyle arial(double points, bool bold, bool italic)
 {
-    FontSpec f;
+    FontStyle f;
     f.family = QStringLiteral("Arial");
     f.pointSize = points;
     f.bold = bold;
@@ -29,7 +29,7 @@ Element base(ElementKind kind, const QString &name, double left, double top, dou
 } // namespace
 
 Element label(const QString &name, const QString &caption, double left, double top, double width,
-              double height, const FontSpec &font, Qt::Alignment align)
+              double height, const FontStyle &font, Qt::Alignment align)
 {
     Element e = base(ElementKind::Label, name, left, top, width, height);
     e.caption = caption;
@@ -39,7 +39,7 @@ Element label(const QString &name, const QString &caption, double left, double t
 }
 
 Element dbText(const QString &name, const QString &field, double left, double top, double width,
-               double height, const FontSpec &font, Qt::Alignment align, const QString &mask,
+               double height, const FontStyle &font, Qt::Alignment align, const QString &mask,
                bool blankWhenZero)
 {
     Element e = base(ElementKind::DBText, name, left, top, width, height);
@@ -52,7 +52,7 @@ Element dbText(const QString &name, const QString &field, double left, double to
 }
 
 Element memo(const QString &name, const QString &field, double left, double top, double width,
-             double height, const FontSpec &font, Qt::Alignment align, WrapMode wrap)
+             double height, const FontStyle &font, Qt::Alignment align, WrapMode wrap)
 {
     Element e = base(ElementKind::Memo, name, left, top, width, height);
     e.field = field;
@@ -63,7 +63,7 @@ Element memo(const QString &name, const QString &field, double left, double top,
 }
 
 Element sum(const QString &name, const QString &field, const QString &resetGroup, double left,
-            double top, double width, double height, const FontSpec &font, const QString &mask,
+            double top, double width, double height, const FontStyle &font, const QString &mask,
             bool blankWhenZero)
 {
     Element e = base(ElementKind::Sum, name, left, top, width, height);
@@ -78,7 +78,7 @@ Element sum(const QString &name, const QString &field, const QString &resetGroup
 }
 
 Element variable(const QString &name, double left, double top, double width, double height,
-                 const FontSpec &font, const QString &mask)
+                 const FontStyle &font, const QString &mask)
 {
     Element e = base(ElementKind::Variable, name, left, top, width, height);
     e.font = font;
@@ -89,7 +89,7 @@ Element variable(const QString &name, double left, double top, double width, dou
 }
 
 Element systemValue(const QString &name, SystemValue value, double left, double top, double width,
-                    double height, const FontSpec &font, Qt::Alignment align)
+                    double height, const FontStyle &font, Qt::Alignment align)
 {
     Element e = base(ElementKind::SystemVariable, name, left, top, width, height);
     e.systemValue = value;

@@ -13,9 +13,9 @@ std::unique_ptr<ReportDesign> inconsistencyListingDesign()
     design->pageSetup.marginsMm = QMarginsF(6.35, 6.35, 6.35, 19.05);
 
     const double rule = 202.142;
-    const FontSpec italic = arial(9, false, true);
-    const FontSpec f8 = arial(8);
-    const FontSpec f9 = arial(9);
+    const FontStyle italic = arial(9, false, true);
+    const FontStyle f8 = arial(8);
+    const FontStyle f9 = arial(9);
 
     Band &h = design->pageHeader;
     h.name = QStringLiteral("ppHeaderBand1");

@@ -59,7 +59,7 @@ const Column &column(const char *field)
     return manifestColumns().front();
 }
 
-struct FooterSpec
+struct FooterLayout
 {
     const char *tag;
     const char *group;
@@ -72,7 +72,7 @@ struct FooterSpec
 };
 
 // Footer sums in 6 point: counts and pieces "#,0;-#,0", weights as the detail.
-void buildFooter(Band &band, const FooterSpec &f)
+void buildFooter(Band &band, const FooterLayout &f)
 {
     band.height = f.lineAbove ? 4.8 : 4.233;
     const double top = f.lineAbove ? 1.2 : 0.7;
@@ -81,7 +81,7 @@ void buildFooter(Band &band, const FooterSpec &f)
     // The 8 point caption sits on the baseline of the 6 point values.
     band.add(label(QString::fromLatin1(f.captionName), QString::fromUtf8(f.caption), 2.646, top - 0.638, 40.0, 3.2,
                    arial(8, true)));
-    const FontSpec font = arial(6);
+    const FontStyle font = arial(6);
     for (const Column &c : manifestColumns()) {
         if (!c.summed)
             continue;
@@ -137,7 +137,7 @@ std::unique_ptr<ReportDesign> ppReport2Design()
     Group &trace = design->addGroup(QStringLiteral("ppGroup7"), QStringLiteral("QUEBRA_RASTREAB_PRODUCAO"));
     trace.header = Band(QStringLiteral("ppGroupHeaderBand7"), 4.763);
     {
-        const FontSpec bold = arial(8, true);
+        const FontStyle bold = arial(8, true);
         Band &b = trace.header;
         b.add(label(QStringLiteral("ppLabelRastreabilidade"), QStringLiteral("Rastreabilidade:"), 2.646, 0.8, 24.0,
                     3.5, bold));
@@ -150,7 +150,7 @@ std::unique_ptr<ReportDesign> ppReport2Design()
     }
     trace.footer = Band(QStringLiteral("ppGroupFooterBand7"), 3.704);
     {
-        const FontSpec bold = arial(6, true);
+        const FontStyle bold = arial(6, true);
         Band &b = trace.footer;
         const Column &count = column("SDF_QUANTIDADE");
         const Column &pieces = column("SDF_QUANTIDADE_PECAS");
@@ -169,7 +169,7 @@ std::unique_ptr<ReportDesign> ppReport2Design()
     destination.header = Band(QStringLiteral("ppGroupHeaderBand8"), 4.5 + 2 * kHeadingRowHeight + 0.3);
     {
         Band &b = destination.header;
-        const FontSpec bold = arial(8, true);
+        const FontStyle bold = arial(8, true);
         b.add(label(QStringLiteral("ppLabelDestino"), QStringLiteral("Destino:"), 2.646, 0.6, 14.0, 3.5, bold));
         b.add(dbText(QStringLiteral("ppDBTextGrupo_SIGLA"), QStringLiteral("SIGLA"), 17.0, 0.6, 30.0, 3.5, bold));
         addColumnHeading(b, 4.5, manifestSections(), manifestColumns());
@@ -178,7 +178,7 @@ std::unique_ptr<ReportDesign> ppReport2Design()
 
     design->detail = Band(QStringLiteral("ppDetailBand2"), 3.969);
     addBlocks(design->detail, QStringLiteral("ppShapeDetalhe"), manifestSections());
-    const FontSpec font = arial(7);
+    const FontStyle font = arial(7);
     for (const Column &c : manifestColumns()) {
         const QString field = QString::fromLatin1(c.field);
         const QString name = QStringLiteral("ppDBText_") + field;

@@ -16,7 +16,7 @@ void buildPageHeader(ReportDesign &design, const PageHeaderNames &n)
     b.add(label(QString::fromLatin1(n.title), QStringLiteral("Movimentação de Produtos por Rastreabilidade"),
                 280.459 - 150.0, 3.440, 150.0, 5.8, arial(14, true), Qt::AlignRight));
 
-    const FontSpec italic = arial(8, false, true);
+    const FontStyle italic = arial(8, false, true);
     struct Line
     {
         const char *caption;
@@ -40,7 +40,7 @@ void buildPageHeader(ReportDesign &design, const PageHeaderNames &n)
 void addColumnHeading(Band &band, double top, const std::vector<Section> &sections,
                       const std::vector<Column> &columns)
 {
-    const FontSpec font = arial(8);
+    const FontStyle font = arial(8);
     int n = 0;
     for (const Section &s : sections) {
         ++n;
@@ -72,7 +72,7 @@ void addBlocks(Band &band, const QString &prefix, const std::vector<Section> &se
 void addCaptionRow(Band &band, const QString &captionName, const QString &caption, const QString &field,
                    bool rightAlignedCaption, bool lineBelow)
 {
-    const FontSpec bold = arial(8, true);
+    const FontStyle bold = arial(8, true);
     band.add(label(captionName, caption, 0.794, 0.8, 20.0, 3.5, bold,
                    rightAlignedCaption ? Qt::AlignRight : Qt::AlignLeft));
     band.add(dbText(QStringLiteral("ppDBTextGrupo_") + field, field, 22.0, 0.8, 180.0, 3.5, bold));

@@ -51,7 +51,7 @@ const std::vector<Section> &standardSections()
     return sections;
 }
 
-struct FooterSpec
+struct FooterLayout
 {
     const char *tag;
     const char *group;
@@ -64,7 +64,7 @@ struct FooterSpec
     bool entriesCountAsWeight; // family and chamber footers format the entries count like a weight
 };
 
-void buildFooter(Band &band, const FooterSpec &f)
+void buildFooter(Band &band, const FooterLayout &f)
 {
     band.height = f.lineAbove ? 5.556 : 5.027;
     const double top = f.lineAbove ? 1.3 : 0.9;
@@ -73,7 +73,7 @@ void buildFooter(Band &band, const FooterSpec &f)
     // The 8 point caption sits on the baseline of the 7 point values.
     band.add(label(QString::fromLatin1(f.captionName), QString::fromUtf8(f.caption), 0.794, top - 0.319, 40.0, 3.5,
                    arial(8, true)));
-    const FontSpec font = arial(7);
+    const FontStyle font = arial(7);
     for (const Column &c : standardColumns()) {
         if (!c.summed)
             continue;
@@ -131,7 +131,7 @@ std::unique_ptr<ReportDesign> ppReport1Design()
 
     design->detail = Band(QStringLiteral("ppDetailBand1"), 4.233);
     addBlocks(design->detail, QStringLiteral("ppShapeDetalhe"), standardSections());
-    const FontSpec font = arial(7);
+    const FontStyle font = arial(7);
     for (const Column &c : standardColumns()) {
         const QString field = QString::fromLatin1(c.field);
         design->detail.add(dbText(QStringLiteral("ppDBText_") + field, field, c.left, 0.7, c.width,
