@@ -103,6 +103,7 @@ private slots:
     void emptyReportPrintsOnePageWithHeader();
     void pageFooterCarriesPageNumbers();
     void packedPageRoundTrips();
+    void unknownBreakFieldIsAnError();
 };
 
 void TestPageGenerator::footersSumTheirGroupAndSeeItsLastRow()
@@ -367,6 +368,16 @@ void TestPageGenerator::packedPageRoundTrips()
         }
     }
     QVERIFY(packed.size() > 0);
+}
+
+void TestPageGenerator::unknownBreakFieldIsAnError()
+{
+    auto d = twoGroupDesign();
+    d->group(QStringLiteral("G2"))->breakField = QStringLiteral("B_TYPO");
+    TablePipeline p = rows({{1, 1, 1}});
+    PageGenerator gen(*d, p);
+    Page page;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, gen.nextPage(page));
 }
 
 QTEST_MAIN(TestPageGenerator)

@@ -6,6 +6,7 @@
 #include "ReportDesign.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace norva::report {
 
@@ -91,8 +92,14 @@ void PageGenerator::start()
                 e->value = 0.0;
                 m_sums.push_back({e.get(), m_pipeline.fieldIndex(e->field)});
             }
-    for (const auto &g : m_design.groups)
-        m_breakFields.push_back(m_pipeline.fieldIndex(g->breakField));
+    for (const auto &g : m_design.groups) {
+        const int field = m_pipeline.fieldIndex(g->breakField);
+        // A misspelt break field would silently print one group for the whole report.
+        if (field < 0)
+            throw std::runtime_error("report group " + g->name.toStdString() + " breaks on an unknown field: "
+                                     + g->breakField.toStdString());
+        m_breakFields.push_back(field);
+    }
     m_marks.assign(m_design.groups.size(), GroupMark{});
 
     if (m_design.beforePrint) {
@@ -143,8 +150,6 @@ int PageGenerator::breakLevel()
         return 0;
     for (size_t g = 0; g < m_breakFields.size(); ++g) {
         const int f = m_breakFields[g];
-        if (f < 0)
-            continue;
         if (!sameValue(m_pipeline.value(f), m_pipeline.peekValue(f)))
             return int(g);
     }
