@@ -295,6 +295,15 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTemporaryDir dir;
     g_dir = &dir;
+    // Load the font database and the PDF machinery once, so no run pays for it alone.
+    {
+        report::Report warmUp(designs::ppReport1Design());
+        GeneratedMovements rows(50);
+        warmUp.setPipeline(&rows);
+        warmUp.setDevice(report::Report::Device::PdfFile);
+        warmUp.setFileName(dir.filePath(QStringLiteral("warm-up.pdf")));
+        warmUp.print();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
