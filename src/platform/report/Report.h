@@ -27,6 +27,16 @@ struct PrintSettings
 };
 
 // A design with its data and output device: what a window hands to the preview or prints.
+//
+//   Report report(someDesign());          // ReportDesign: bands, groups, named elements
+//   QueryPipeline rows(query);             // or any Pipeline over the rows to print
+//   report.setPipeline(&rows);
+//   report.setDeviceType("PDFFile");       // "Screen", "Printer" or "PDFFile"
+//   report.setFileName("out.pdf");
+//   report.print();                        // pages are laid out and written one by one
+//
+// For "Screen", a PageViewer shows the report (viewer.setReport(&report)) and print()
+// starts its generation; startPrint() writes to a printer or file from the event loop.
 class Report : public QObject
 {
     Q_OBJECT
