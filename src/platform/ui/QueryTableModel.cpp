@@ -126,7 +126,14 @@ void QueryTableModel::fetchMore(const QModelIndex &parent)
             this, [this, e = std::current_exception()] { Application::handleException(m_query, e); },
             Qt::QueuedConnection);
     }
-    const int available = m_query->fetchedRowCount();
+    syncFetchedRows();
+}
+
+void QueryTableModel::syncFetchedRows()
+{
+    if (!m_query)
+        return;
+    const int available = m_query->isActive() ? m_query->fetchedRowCount() : 0;
     if (available > m_rows) {
         beginInsertRows(QModelIndex(), m_rows, available - 1);
         m_rows = available;

@@ -41,6 +41,9 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+    // Shows the rows the query has read since (navigation or a count read them).
+    void syncFetchedRows();
+
     // Text of a value as grids show it: dates "dd/mm/yyyy" (with the time when not midnight),
     // numbers with the regional separators and no grouping.
     static QString displayText(const QVariant &value);
