@@ -180,8 +180,8 @@ void BM_EngineLayoutOnly(benchmark::State &state)
     }
 }
 
-// The floor: the same cells drawn with QPainter straight into QPdfWriter, a heading per
-// page, no groups or totals.
+// The floor: the same cells drawn with QPainter straight into QPdfWriter, framed in the
+// same five blocks per line, a heading per page, no groups or totals.
 void BM_RawPainterPdf(benchmark::State &state)
 {
     const int rows = int(state.range(0));
@@ -203,6 +203,10 @@ void BM_RawPainterPdf(benchmark::State &state)
         title.setPointSizeF(14);
         title.setBold(true);
         const double top = 6.35 + 32.808, lineHeight = 4.233, bottom = 210 - 6.35;
+        const std::pair<double, double> blocks[] = {
+            {0.794, 38.365}, {42.863, 114.036}, {117.211, 171.186}, {173.832, 231.246}, {233.891, 282.047}};
+        QPen framePen(Qt::black);
+        framePen.setWidthF(0.5 / 72.0 * writer.resolution());
         int pages = 1;
         double y = top;
         auto heading = [&] {
@@ -219,6 +223,10 @@ void BM_RawPainterPdf(benchmark::State &state)
                 y = top;
                 heading();
             }
+            p.setPen(framePen);
+            for (const auto &[left, right] : blocks)
+                p.drawRect(QRectF((6.35 + left) * unit, y * unit, (right - left) * unit, lineHeight * unit));
+            p.setPen(Qt::black);
             for (const Cell &c : cells)
                 p.drawText(QRectF((6.35 + c.left) * unit, (y + 0.7) * unit, c.width * unit, 3 * unit), c.align,
                            cellText(data, r, c));

@@ -32,8 +32,19 @@ void PageRenderer::draw(QPainter &painter, const Page &page, double deviceUnitsP
 {
     painter.save();
     painter.scale(deviceUnitsPerMm / kUnitsPerMm, deviceUnitsPerMm / kUnitsPerMm);
+    painter.setBrush(Qt::NoBrush);
+    // Pen and font change only when an item needs another one: every change costs a
+    // state update in the paint engine (a PDF operator per change).
     const FontStyle *currentFont = nullptr;
-    QColor currentTextColor;
+    QColor penColor;
+    double penWidth = -1;
+    auto usePen = [&](const QColor &color, double widthMm) {
+        if (color == penColor && widthMm == penWidth)
+            return;
+        painter.setPen(widthMm > 0 ? pen(color, widthMm) : QPen(color));
+        penColor = color;
+        penWidth = widthMm;
+    };
     for (const PageItem &item : page.items) {
         switch (item.kind) {
         case PageItem::Kind::Text:
@@ -41,15 +52,11 @@ void PageRenderer::draw(QPainter &painter, const Page &page, double deviceUnitsP
                 painter.setFont(m_fonts->font(item.font));
                 currentFont = &item.font;
             }
-            if (item.color != currentTextColor || painter.pen().style() == Qt::NoPen) {
-                painter.setPen(item.color);
-                currentTextColor = item.color;
-            }
+            usePen(item.color, 0);
             painter.drawText(QPointF(mmToUnits(item.baseline.x()), mmToUnits(item.baseline.y())), item.text);
             break;
         case PageItem::Kind::Line:
-            painter.setPen(pen(item.color, item.penWidthMm));
-            currentTextColor = QColor();
+            usePen(item.color, item.penWidthMm);
             painter.drawLine(QPointF(mmToUnits(item.rect.left()), mmToUnits(item.rect.top())),
                              QPointF(mmToUnits(item.rect.right()), mmToUnits(item.rect.bottom())));
             break;
@@ -57,9 +64,7 @@ void PageRenderer::draw(QPainter &painter, const Page &page, double deviceUnitsP
             if (item.fill.isValid())
                 painter.fillRect(toUnits(item.rect), item.fill);
             if (item.penWidthMm > 0) {
-                painter.setPen(pen(item.color, item.penWidthMm));
-                currentTextColor = QColor();
-                painter.setBrush(Qt::NoBrush);
+                usePen(item.color, item.penWidthMm);
                 painter.drawRect(toUnits(item.rect));
             }
             break;
