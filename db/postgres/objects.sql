@@ -197,20 +197,23 @@ $$;
 
 -- ---------------------------------------------------------------- PKG_PARAMETROS
 
+-- Called once per movement row: plain SQL over qualified names (no definer rights, no
+-- search_path of its own), so the planner can inline it into the movement query.
 CREATE FUNCTION pkg_parametros.reformata_cod_rastreabilidade(empresa numeric, codigo text) RETURNS varchar
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, norva_fis AS $$
+LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN codigo IS NULL OR codigo = '' THEN NULL
-                WHEN p.prefixo IS NOT NULL AND p.prefixo <> '' AND left(codigo, length(p.prefixo)) <> p.prefixo
-                     THEN p.prefixo || codigo
-                ELSE codigo END
-      FROM (SELECT (SELECT e.prefixo_rastreabilidade FROM norva_fis.empresa e
-                     WHERE e.codigo_empresa = empresa) AS prefixo) p
+                ELSE COALESCE((SELECT e.prefixo_rastreabilidade || codigo
+                                 FROM norva_fis.empresa e
+                                WHERE e.codigo_empresa = empresa
+                                  AND e.prefixo_rastreabilidade <> ''
+                                  AND left(codigo, length(e.prefixo_rastreabilidade)) <> e.prefixo_rastreabilidade),
+                              codigo) END
 $$;
 
 -- ---------------------------------------------------------------- PKG_CONTAINER
 
 CREATE FUNCTION pkg_container.certificado_container(id numeric) RETURNS varchar
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, norva_ven AS $$
+LANGUAGE sql STABLE AS $$
     SELECT c.certificado FROM norva_ven.container c WHERE c.id_container = id
 $$;
 
