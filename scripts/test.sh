@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds (Release, warnings as errors), starts a throwaway
-# PostgreSQL cluster and runs every suite with CTest. Set NORVA_SKIP_SANITIZE=1 to skip
-# the second, sanitized run.
+# PostgreSQL cluster and runs every suite with CTest. Then every suite again in a build with
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer (any report fails it), and
+# the libFuzzer targets for a bounded time each from their seed corpora.
+# NORVA_SKIP_SANITIZE=1 skips the sanitized run, NORVA_SKIP_FUZZ=1 the fuzzers;
+# NORVA_FUZZ_SECONDS sets the time per fuzz target (default 25).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -21,9 +24,15 @@ ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)" || status=$?
 
 if [ "${NORVA_SKIP_SANITIZE:-0}" != 1 ] && [ $status -eq 0 ]; then
   ./scripts/build.sh "$root/build-asan" -DNORVA_SANITIZE=ON -DNORVA_BUILD_BENCH=OFF
+  # Leaks of the system's Qt plugins and font libraries are suppressed by name in
+  # tests/lsan.supp; nothing of ours is.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  LSAN_OPTIONS=suppressions=$root/tests/lsan.supp \
+  LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j"$(nproc)" || status=$?
+fi
+
+if [ "${NORVA_SKIP_FUZZ:-0}" != 1 ] && [ $status -eq 0 ]; then
+  ./scripts/fuzz.sh "$root/build-fuzz" "${NORVA_FUZZ_SECONDS:-25}" || status=$?
 fi
 exit $status

@@ -1,0 +1,1 @@
+SELECT * FROM norva.norva_session WHERE name LIKE '*BDE*%' ORDER BY n_value

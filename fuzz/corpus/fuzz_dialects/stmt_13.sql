@@ -1,0 +1,1 @@
+SELECT 1.5e10, .5, 3E-2 FROM DUAL WHERE x <> 1 AND y != 2 AND z := 3 AND w => 4

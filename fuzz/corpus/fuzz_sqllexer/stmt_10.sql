@@ -1,0 +1,1 @@
+SELECT DECODE(:A, 1, 'um', 2, 'dois', NULL) X, NVL(:B, 0) FROM DUAL

@@ -1,0 +1,2 @@
+SELECT * FROM T /* Clausula WHERE */
+/* Clausula ORDER BY */
