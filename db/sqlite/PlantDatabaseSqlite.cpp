@@ -132,6 +132,13 @@ void initializeSqliteConnection(sqlite3 *db, const QString &sessionUser)
          "CREATE TEMP TABLE IF NOT EXISTS CLAUSULA_IN ("
          " CHAVE INTEGER, NUMERO NUMERIC, DATA DATE, CARACTER TEXT);"
          "CREATE INDEX IF NOT EXISTS temp.IX_CLAUSULA_IN_CHAVE ON CLAUSULA_IN (CHAVE, NUMERO);"
+         // Dates arrive as text in the session's format "dd/mm/yyyy[ hh:mm:ss]": the server
+         // turns them into dates as stored, as it would convert them to a DATE column.
+         "CREATE TEMP TRIGGER IF NOT EXISTS TG_CLAUSULA_IN_DATA AFTER INSERT ON CLAUSULA_IN"
+         " WHEN NEW.DATA GLOB '[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9]*' BEGIN"
+         " UPDATE CLAUSULA_IN SET DATA = substr(NEW.DATA, 7, 4) || '-' || substr(NEW.DATA, 4, 2) || '-'"
+         " || substr(NEW.DATA, 1, 2) || ' ' || CASE WHEN length(NEW.DATA) >= 19 THEN substr(NEW.DATA, 12, 8)"
+         " ELSE '00:00:00' END WHERE rowid = NEW.rowid; END;"
          "CREATE INDEX IF NOT EXISTS temp.IX_NORVA_SESSION_NAME ON NORVA_SESSION (NAME);",
          QStringLiteral("Cannot create the session tables"));
 }

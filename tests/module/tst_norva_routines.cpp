@@ -193,6 +193,8 @@ void TestNorvaRoutines::clausulaInTypes()
     q.setSqlText("SELECT NUMERO, DATA, CARACTER FROM NORVA.CLAUSULA_IN WHERE CHAVE = 3");
     q.open();
     QCOMPARE(q.recordCount(), 1);
+    if (column == "DATA") // stored as a date, not as the text it travelled in
+        QCOMPARE(q.fieldByName("DATA").value().typeId(), QMetaType::QDateTime);
     const QString got = column == "DATA" ? q.fieldByName("DATA").asDateTime().toString("yyyy-MM-dd HH:mm:ss")
                                          : q.fieldByName(column).value().toString();
     QCOMPARE(got, stored);
