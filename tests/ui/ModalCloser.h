@@ -42,9 +42,14 @@ private:
         m_actions.pop_front();
         m_last = modal;
         ++m_handled;
-        action(modal);
         if (m_actions.empty())
             m_timer.stop();
+        // Run outside the polling timer: an action may open a modal window of its own, whose
+        // loop this timer must go on polling (a timer never fires inside its own slot).
+        QTimer::singleShot(0, this, [action = std::move(action), target = QPointer<QWidget>(modal)] {
+            if (target)
+                action(target);
+        });
     }
 
     QTimer m_timer;

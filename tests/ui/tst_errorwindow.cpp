@@ -51,6 +51,11 @@ void keepPicture(QWidget *w, const QString &name)
         w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
 }
 
+struct SeenText
+{
+    QString text;
+};
+
 } // namespace
 
 class TestErrorWindow : public QObject
@@ -191,6 +196,29 @@ private slots:
         raise(QStringLiteral("ORA-20001: Lote bloqueado"));
         QCOMPARE(closer.handled(), 1);
         QVERIFY(!F_Erro->isVisible());
+    }
+
+    void errorWhileTheWindowIsUpShowsInABoxOfItsOwn()
+    {
+        ModalCloser closer;
+        SeenText nested;
+        closer.expect([&](QWidget *) {
+            // Raised from inside the error window's own loop.
+            raise(QStringLiteral("ORA-20001: Lote bloqueado"));
+            F_Erro->SpeedButton1()->click();
+        });
+        closer.expect([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            nested.text = box->text();
+            box->done(0);
+        });
+        const QString first = QStringLiteral("ORA-00001: unique constraint (NORVA.PK_X) violated");
+        raise(first);
+        QCOMPARE(closer.handled(), 2);
+        QCOMPARE(nested.text, QStringLiteral("Lote bloqueado"));
+        QCOMPARE(F_Erro->sMensagemTecnica(), first); // the window's error stays the one shown
+        QCOMPARE(m_translateCalls, 2);
     }
 
     void copyCommandPutsBothMessagesOnTheClipboard()

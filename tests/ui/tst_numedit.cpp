@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <limits>
+
 // Keys typed in a test row: every character is one key; '\b' is Backspace, '\x03' Ctrl+C,
 // '\x18' Ctrl+X.
 static void typeKeys(QWidget *w, const QString &keys)
@@ -75,6 +77,10 @@ private slots:
         QTest::newRow("letters skipped") << "a1b2" << 12.0;
         QTest::newRow("trailing separator") << "7," << 7.0;
         QTest::newRow("leading separator") << ",5" << 0.5;
+        // Found by fuzzing: more digits than a double holds read as infinity.
+        QTest::newRow("overflowing digits read as the largest number")
+            << QString(400, u'9') << std::numeric_limits<double>::max();
+        QTest::newRow("overflowing negative") << "-" + QString(400, u'9') << -std::numeric_limits<double>::max();
     }
     void textToValue()
     {
