@@ -201,10 +201,10 @@ private slots:
             QTest::qWait(500);
         }
         const QString text = run(QStringLiteral("pdftotext"), {"-layout", printed, "-"}, m_env);
-        QVERIFY2(text.contains(QLatin1String("Movimentação de Produtos por Rastreabilidade")), qPrintable(text.left(500)));
-        QVERIFY(text.contains(QLatin1String("Data Produção:")));
-        QVERIFY(text.contains(QLatin1String("Empresa:")));
-        QVERIFY(text.contains(QLatin1String("Saldo Final")));
+        QVERIFY2(text.contains(QStringLiteral("Movimentação de Produtos por Rastreabilidade")), qPrintable(text.left(500)));
+        QVERIFY(text.contains(QStringLiteral("Data Produção:")));
+        QVERIFY(text.contains(QStringLiteral("Empresa:")));
+        QVERIFY(text.contains(QStringLiteral("Saldo Final")));
 
         // Esc closes the preview, then the report window; the host unloads the module and ends.
         xdotool({"key", "Escape"});
