@@ -86,6 +86,17 @@ void TestPostgresDialect::rewrite_data()
     QTest::newRow("role without a password") << "set role Norva_User"
                                                << QStringList{"SELECT set_config('role', 'norva_user', false)"};
     QTest::newRow("BEGIN TRANSACTION is no block") << "BEGIN TRANSACTION" << QStringList{"BEGIN TRANSACTION"};
+    QTest::newRow("upper-case quoted name folds to the stored name")
+        << "SELECT \"ATIVO\", \"Descrição\", \"CÓDIGO\" FROM T" << QStringList{"SELECT \"ativo\", \"Descrição\", \"código\" FROM T"};
+    QTest::newRow("derived table without alias gets one")
+        << "SELECT * FROM (SELECT A FROM T) WHERE A = 1"
+        << QStringList{"SELECT * FROM (SELECT A FROM T) AS norva_derived_1 WHERE A = 1"};
+    QTest::newRow("derived table at the end, nested")
+        << "SELECT * FROM (SELECT * FROM (SELECT 1 X) Q)"
+        << QStringList{"SELECT * FROM (SELECT * FROM (SELECT 1 X) Q) AS norva_derived_1"};
+    QTest::newRow("aliased derived table and IN subquery untouched")
+        << "SELECT * FROM (SELECT A FROM T) G JOIN U ON U.A IN (SELECT 1)"
+        << QStringList{"SELECT * FROM (SELECT A FROM T) G JOIN U ON U.A IN (SELECT 1)"};
 }
 
 void TestPostgresDialect::rewrite()

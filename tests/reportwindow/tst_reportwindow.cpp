@@ -109,14 +109,6 @@ class TestReportWindow : public QObject
         QTest::keyClick(field, Qt::Key_Tab);
     }
 
-    // The lookup dialogs wrap the caller's query in a subquery without a name and filter on an
-    // upper-case quoted active column; PostgreSQL refuses both (reported to the lookup unit).
-    void expectLookupRefusedOnPostgres()
-    {
-        if (m_fx->isPostgres())
-            QEXPECT_FAIL("", "lookup dialog query wrapping refused by PostgreSQL", Abort);
-    }
-
     void printBoth(const QString &pdf)
     {
         m_w->ppReport1().printSettings().outputFileName = pdf;
@@ -354,7 +346,6 @@ private slots:
         } else {
             QTest::mouseClick(m_w->findChild<QToolButton *>(button), Qt::LeftButton);
         }
-        expectLookupRefusedOnPostgres();
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
         QCOMPARE(shownOperator, operador);
         QVERIFY2(ranSql.contains(sqlPart), qPrintable(ranSql));
@@ -387,7 +378,6 @@ private slots:
         });
         QTest::mouseClick(c<QToolButton>("SpeedButton2"), Qt::LeftButton);
         codes.sort();
-        expectLookupRefusedOnPostgres();
         QCOMPARE(codes, (QStringList{"100", "200"}));
     }
 

@@ -1,5 +1,7 @@
 #include "PostgresDialect.h"
 
+#include <algorithm>
+
 #include "DatabaseError.h"
 #include "SqlLexer.h"
 
@@ -239,6 +241,64 @@ SqlTokens rewriteTrunc(const SqlTokens &in)
     return out;
 }
 
+// Oracle keeps unquoted names in upper case, so "ATIVO" names the column ATIVO there; the same
+// column is folded to lower case here.
+SqlTokens rewriteQuotedNames(const SqlTokens &in)
+{
+    SqlTokens out = in;
+    for (SqlToken &t : out) {
+        if (t.kind != SqlToken::QuotedName || t.text.size() < 3)
+            continue;
+        const QString inner = t.text.mid(1, t.text.size() - 2);
+        if (inner == inner.toUpper() && inner != inner.toLower())
+            t.text = u'"' + inner.toLower() + u'"';
+    }
+    return out;
+}
+
+// A derived table needs an alias on PostgreSQL (Oracle does without one).
+SqlTokens aliasDerivedTables(const SqlTokens &in)
+{
+    static const QStringList follows{
+        QStringLiteral("WHERE"), QStringLiteral("GROUP"),   QStringLiteral("ORDER"),  QStringLiteral("HAVING"),
+        QStringLiteral("UNION"), QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"), QStringLiteral("MINUS"),
+        QStringLiteral("JOIN"),  QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),  QStringLiteral("INNER"),
+        QStringLiteral("FULL"),  QStringLiteral("CROSS"),   QStringLiteral("NATURAL"), QStringLiteral("ON"),
+        QStringLiteral("LIMIT"), QStringLiteral("OFFSET"),  QStringLiteral("FETCH"),  QStringLiteral("FOR"),
+        QStringLiteral("WINDOW"), QStringLiteral("CONNECT"), QStringLiteral("START")};
+    SqlTokens out;
+    out.reserve(in.size() + 4);
+    std::vector<size_t> pendingClose; // positions in `in` of derived tables' closing parentheses
+    int counter = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        out.push_back(in[i]);
+        if (in[i].isWord(u"FROM") || in[i].isWord(u"JOIN")) {
+            const size_t open = nextSignificant(in, i + 1);
+            const size_t inner = nextSignificant(in, open + 1);
+            if (open < in.size() && in[open].isSymbol(u"(") && inner < in.size()
+                && (in[inner].isWord(u"SELECT") || in[inner].isWord(u"WITH"))) {
+                const size_t close = closingParenthesis(in, open);
+                if (close < in.size())
+                    pendingClose.push_back(close);
+            }
+        }
+        if (!pendingClose.empty() && std::find(pendingClose.begin(), pendingClose.end(), i) != pendingClose.end()) {
+            const size_t next = nextSignificant(in, i + 1);
+            const bool aliased = next < in.size()
+                                 && (in[next].kind == SqlToken::QuotedName
+                                     || (in[next].kind == SqlToken::Word
+                                         && !follows.contains(in[next].text, Qt::CaseInsensitive)));
+            if (!aliased) {
+                out.push_back(space());
+                out.push_back(word(QStringLiteral("AS")));
+                out.push_back(space());
+                out.push_back(word(QStringLiteral("norva_derived_%1").arg(++counter)));
+            }
+        }
+    }
+    return out;
+}
+
 SqlTokens rewriteStatement(const SqlTokens &in)
 {
     const size_t first = nextSignificant(in, 0);
@@ -256,7 +316,7 @@ SqlTokens rewriteStatement(const SqlTokens &in)
                 symbol(QStringLiteral(",")), space(), word(QStringLiteral("false")),
                 symbol(QStringLiteral(")"))};
     }
-    return rewriteTrunc(rewriteDecode(rewriteNames(in)));
+    return aliasDerivedTables(rewriteQuotedNames(rewriteTrunc(rewriteDecode(rewriteNames(in)))));
 }
 
 // A procedure call of a block ("NORVA.X;", "NORVA.PKG.Y(:A, 1);") as a select of the function.
