@@ -9,7 +9,12 @@
 #include "module/U_Datamodule_Library.h"
 #include "module/U_Erro.h"
 #include "module/U_NORVA.h"
+#include "module/U_ProcessarContabilizacaoInconsistencia.h"
+#include "InconsistencyListingDesign.h"
+#include "QueryPipeline.h"
+#include "Report.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageDialogs.h"
 #include "report/U_RMovimentacaoProdutosRastreabilidade.h"
@@ -24,6 +29,22 @@ using norva::ui::Application;
 namespace norva::module {
 
 namespace {
+
+// B_ImprimeClick of the inconsistency listing: its printed design, on the printer.
+void imprimeInconsistencias(TF_ProcessarContabilizacaoInconsistencia &janela)
+{
+    norva::db::Query *rows = janela.Q_Inconsistencia();
+    if (!rows)
+        return;
+    rows->first();
+    norva::report::Report relatorio(norva::designs::inconsistencyListingDesign());
+    norva::report::QueryPipeline pipeline(*rows);
+    relatorio.setPipeline(&pipeline);
+    norva::designs::relatorioInconsistenciaBeforePrint(relatorio.design(), janela.sEmpresaContabil(),
+                                                       janela.sPeriodoContabil());
+    relatorio.setDeviceType(QStringLiteral("Printer"));
+    relatorio.print();
+}
 
 // The module's application object (owner of the module-wide objects and report windows).
 std::unique_ptr<Application> g_aplicacao;
@@ -70,6 +91,7 @@ void CarregaModulo()
     app.createInstance(F_PesquisaGlobal5, std::make_unique<TF_PesquisaGlobal5>());
     app.createInstance(F_PesquisaGlobal5Report, std::make_unique<TF_PesquisaGlobal5Report>());
     app.createInstance(F_Erro, std::make_unique<TF_Erro>());
+    F_Erro->setListingPrintHandler(imprimeInconsistencias);
     app.createInstance(DataModule_Library, std::make_unique<TDataModule_Library>());
     app.setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
     if (!DataModule_Library->localizerError().isEmpty())
