@@ -24,7 +24,9 @@ QDate dateOption(const CommandLine &cl, const QString &name, const QDate &fallba
     if (!cl.isSet(name))
         return fallback;
     const QDate d = QDate::fromString(cl.value(name), QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
+    // Four-digit years only: the date fields know no others, and a year before 1 reaches the
+    // query as a text no engine reads as a date.
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
         throw UsageError(QStringLiteral("--%1: '%2' is not a date dd/mm/yyyy").arg(name, cl.value(name)).toStdString());
     return d;
 }

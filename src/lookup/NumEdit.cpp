@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace norva::numedit {
 
@@ -29,7 +31,9 @@ double textToValue(QStringView text, QChar decimalSeparator)
     }
     if (digits.endsWith(u'.'))
         digits += QLatin1Char('0');
-    const double value = digits.toDouble();
+    // More digits than a double holds (a pasted text) read as the largest number rather than
+    // infinity, which no query could bind and no form could show.
+    const double value = std::min(digits.toDouble(), std::numeric_limits<double>::max());
     const bool isZeroText = digits == QLatin1String("0");
     if (!isZeroText && !text.isEmpty() && text.front() == u'-')
         return -value;

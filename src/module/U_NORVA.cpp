@@ -219,10 +219,18 @@ QString LeParametrosSessao()
         Query q(kAlias);
         q.setSqlText(QStringLiteral("SELECT * FROM norva.norva_session WHERE name LIKE '*BDE*%' ORDER BY n_value"));
         q.open();
+        // A line break inside a row would end its line early and start a parameter the host
+        // never wrote (a value "x\nSERVER NAME=..."): each row stays one line, breaks as blanks.
+        const auto oneLine = [](QString s) {
+            for (QChar &c : s)
+                if (c == u'\n' || c == u'\r')
+                    c = u' ';
+            return s;
+        };
         while (!q.eof()) {
-            lines += SubstituiTexto(q.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("*BDE*"),
-                                    QString())
-                     + u'=' + q.fieldByName(QStringLiteral("C_VALUE")).asString() + u'\n';
+            lines += oneLine(SubstituiTexto(q.fieldByName(QStringLiteral("NAME")).asString(),
+                                            QStringLiteral("*BDE*"), QString()))
+                     + u'=' + oneLine(q.fieldByName(QStringLiteral("C_VALUE")).asString()) + u'\n';
             q.next();
         }
     }

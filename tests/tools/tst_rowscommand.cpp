@@ -131,6 +131,8 @@ void TestRowsCommand::badOptions_data()
     QTest::addColumn<QString>("named");
     QTest::newRow("unknown option") << QStringList{"--colour", "red"} << "colour";
     QTest::newRow("bad date") << QStringList{"--from", "2026-03-01"} << "from";
+    // Read as year -5000 and refused only by the engine, with an unrelated message.
+    QTest::newRow("negative year") << QStringList{"--to", "01/01/-5000"} << "to";
     QTest::newRow("bad code") << QStringList{"--family", "abc"} << "family";
     QTest::newRow("negative code") << QStringList{"--product", "-3"} << "product";
     QTest::newRow("bad switch") << QStringList{"--break-family", "yes"} << "break-family";

@@ -167,9 +167,13 @@ void Database::open()
             const QString why = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
-            throw DatabaseError(QStringLiteral("Cannot connect to %1: %2")
-                                    .arg(server.isEmpty() ? QStringLiteral("(no server name)") : server,
-                                         why));
+            // A URL may carry a password of its own: never part of an error text.
+            const QString shownServer = server.isEmpty()
+                                            ? QStringLiteral("(no server name)")
+                                            : server.contains(QLatin1String("://"))
+                                                  ? QUrl(server).toDisplayString(QUrl::RemovePassword)
+                                                  : server;
+            throw DatabaseError(QStringLiteral("Cannot connect to %1: %2").arg(shownServer, why));
         }
         try {
             if (initializerSlot())

@@ -9,8 +9,10 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace norva::ui {
@@ -169,9 +171,15 @@ void XlsxWorkbook::save()
         addSheet(QString()); // a workbook holds at least one sheet
     lxw_workbook *book = m_book;
     m_book = nullptr; // closing frees it, whatever the outcome
+    errno = 0;
     const lxw_error error = workbook_close(book);
+    const int systemError = errno;
     if (error != LXW_NO_ERROR) {
-        const QString message = QString::fromUtf8(lxw_strerror(error));
+        // The writer's own text says only which step failed ("Zip generic error"); the
+        // system's reason (a full disk, a refused folder) is what the user can act on.
+        QString message = QString::fromUtf8(lxw_strerror(error));
+        if (systemError != 0)
+            message += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)));
         abandon();
         throw XlsxError(QStringLiteral("%1: %2").arg(m_target, message).toStdString());
     }
@@ -179,8 +187,9 @@ void XlsxWorkbook::save()
     const QByteArray from = QFile::encodeName(m_temporary);
     const QByteArray to = QFile::encodeName(m_target);
     if (std::rename(from.constData(), to.constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
         abandon();
-        throw XlsxError(QStringLiteral("%1: cannot replace the file").arg(m_target).toStdString());
+        throw XlsxError(QStringLiteral("%1: cannot replace the file (%2)").arg(m_target, why).toStdString());
     }
     m_temporary.clear();
 }
