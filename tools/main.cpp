@@ -2,10 +2,14 @@
 
 #include "Command.h"
 
-#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <exception>
 #include <iterator>
 
@@ -13,6 +17,7 @@ namespace norva::tools {
 Command demoDbCommand();
 Command emptyDbCommand();
 Command rowsCommand();
+Command pdfCommand();
 Command xlsxCommand();
 } // namespace norva::tools
 
@@ -25,6 +30,7 @@ const Command commands[] = {
     norva::tools::demoDbCommand(),
     norva::tools::emptyDbCommand(),
     norva::tools::rowsCommand(),
+    norva::tools::pdfCommand(),
     norva::tools::xlsxCommand(),
 };
 
@@ -40,7 +46,17 @@ void printHelp(FILE *to)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The command line never shows a window; the PDF device still needs fonts and painting.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a desktop session there is no runtime folder; make the private one Qt would
+    // make, quietly, so that nothing but our own messages reaches standard error.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QByteArray dir = QDir::tempPath().toLocal8Bit() + "/runtime-" + QByteArray::number(::getuid());
+        if (::mkdir(dir.constData(), 0700) == 0 || errno == EEXIST)
+            qputenv("XDG_RUNTIME_DIR", dir);
+    }
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")
         || args.first() == QLatin1String("-h")) {

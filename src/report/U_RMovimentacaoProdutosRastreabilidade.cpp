@@ -443,7 +443,7 @@ void TF_RMovimentacaoProdutosRastreabilidade::edtRomaneioExit(QObject *)
     // "<Todas>" (0) accepts a manifest of any company.
     const QString k = companyKeyLiteral();
     checkedLookup(ui->edtRomaneio, ui->txtRomaneio, QStringLiteral("NORVA_VEN.ROMANEIO"),
-                  QStringLiteral("DATA || ' - ' || PLACA_VEICULO"), QStringLiteral("SEQUENCIAL_ROMANEIO"),
+                  QStringLiteral("TO_CHAR(DATA, 'DD/MM/YYYY') || ' - ' || PLACA_VEICULO"), QStringLiteral("SEQUENCIAL_ROMANEIO"),
                   QStringLiteral("CODIGO_EMPRESA = DECODE(%1, 0, CODIGO_EMPRESA, %1)").arg(k),
                   QStringLiteral("Romaneio não encontrado ou não cadastrado no sistema!"), kTodos);
 }
@@ -526,28 +526,21 @@ void TF_RMovimentacaoProdutosRastreabilidade::B_VisualizaClick(QObject *sender)
 
     // Headings of both designs follow the mode; the design follows "Visualizar Romaneio".
     const QString formato = Application::shortDateFormat();
-    const QString periodo = p.dataInicial.toString(formato) + QStringLiteral(" a ") + p.dataFinal.toString(formato);
-    for (norva::report::Report *r : {&ppReport1(), &ppReport2()}) {
-        if (p.modoRomaneio)
-            norva::designs::setManifestHeading(r->design(), ui->txtRomaneio->text());
-        else
-            norva::designs::setPeriodHeading(r->design(), periodo);
-    }
-    norva::designs::setFamilyBreak(ppReport1().design(), p.quebraFamilia);
-
-    norva::designs::MovimentacaoPrintValues values;
-    values.quebraCamara = p.quebraCamara;
-    values.dataBase = ui->cxDateEdit2->date();
+    norva::designs::MovimentacaoReports::Run run;
+    run.modoRomaneio = p.modoRomaneio;
+    run.visualizarRomaneio = p.visualizarRomaneio;
+    run.headingText = p.modoRomaneio ? ui->txtRomaneio->text()
+                                     : p.dataInicial.toString(formato) + QStringLiteral(" a ")
+                                           + p.dataFinal.toString(formato);
+    run.quebraFamilia = p.quebraFamilia;
+    run.values.quebraCamara = p.quebraCamara;
+    run.values.dataBase = ui->cxDateEdit2->date();
     if (m_qEmpresa->isActive() && m_qEmpresa->recNo() >= 0) {
-        values.codigoEmpresa = m_qEmpresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger();
-        values.razaoSocial = m_qEmpresa->fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
+        run.values.codigoEmpresa = m_qEmpresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger();
+        run.values.razaoSocial = m_qEmpresa->fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
     }
-    m_reports->handlers().setValues(values);
-
     m_pipeline = std::make_unique<norva::report::QueryPipeline>(*m_qRelatorio);
-    for (norva::report::Report *r : {&ppReport1(), &ppReport2()})
-        r->setPipeline(m_pipeline.get());
-    norva::report::Report &report = p.visualizarRomaneio ? ppReport2() : ppReport1();
+    norva::report::Report &report = m_reports->prepare(run, *m_pipeline);
     // A workstation without a printer: the host names the PDF file printing goes to.
     if (DataModule_Library && DataModule_Library->Database1.hasParam(QStringLiteral("PRINT FILE")))
         report.printSettings().outputFileName = DataModule_Library->Database1.param(QStringLiteral("PRINT FILE"));

@@ -510,7 +510,8 @@ void TestMovimentacaoDesigns::runChoosesTheDesignAndSetsBothHeadings()
     MovementFixture f = standardFixture();
     TablePipeline rows = f.pipeline();
     MovimentacaoReports::Run run;
-    run.romaneio = true;
+    run.modoRomaneio = true;
+    run.visualizarRomaneio = true;
     run.headingText = "77 - ROMANEIO 77";
     run.quebraFamilia = false;
     run.values = windowValues(false);
@@ -528,10 +529,17 @@ void TestMovimentacaoDesigns::runChoosesTheDesignAndSetsBothHeadings()
     QVERIFY(texts.contains("Romaneio:"));
     QVERIFY(!texts.contains("Familia:"));
 
-    run.romaneio = false;
+    run.modoRomaneio = false;
+    run.visualizarRomaneio = false;
     run.headingText = "01/01/2024 a 31/01/2024";
     run.quebraFamilia = true;
     QCOMPARE(&reports.prepare(run, rows), &reports.ppReport1());
+    QVERIFY(reports.ppReport2().design().band("ppGroupHeaderBand4")->visible); // both designs follow
+
+    // The manifest design over a run in date mode: period headings, manifest columns.
+    run.visualizarRomaneio = true;
+    QCOMPARE(&reports.prepare(run, rows), &reports.ppReport2());
+    QCOMPARE(reports.ppReport2().design().elementRef("ppLabel39").caption, QString("Data Produção:"));
     QCOMPARE(reports.ppReport1().design().elementRef("ppLabel3").caption, QString("Data Produção:"));
     QVERIFY(reports.ppReport1().design().band("ppGroupHeaderBand1")->visible);
     QVERIFY(reports.ppReport1().design().elementRef("ppLabel2").visible);

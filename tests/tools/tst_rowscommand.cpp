@@ -25,6 +25,7 @@ private slots:
     void badOptions();
     void manifestModeWithoutManifest();
     void missingDatabaseFileIsNamed();
+    void pdfOfTheStandardAndTheManifestDesign();
 
 private:
     struct Result
@@ -165,6 +166,29 @@ void TestRowsCommand::missingDatabaseFileIsNamed()
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains(missing.toUtf8()));
     QVERIFY(!QFile::exists(missing));
+}
+
+void TestRowsCommand::pdfOfTheStandardAndTheManifestDesign()
+{
+    for (const char *view : {"0", "1"}) {
+        const QString pdf = m_dir.filePath(QString("report-%1.pdf").arg(view));
+        const Result r = run({"pdf", "--db", m_db, "--from", "01/03/2026", "--to", "31/03/2026", "--base",
+                              "31/03/2026", "--manifest-view", view, "--out", pdf});
+        QVERIFY2(r.code == 0, r.err.constData());
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString t = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(t.contains("Movimentação de Produtos por Rastreabilidade"), qPrintable(t));
+        QVERIFY(t.contains("Data Produção:"));
+        QVERIFY(t.contains("01/03/2026 a 31/03/2026"));
+        QVERIFY(t.contains("A1"));
+        // Only the manifest design has the pieces column.
+        QCOMPARE(t.contains("Peças"), QByteArray(view) == "1");
+    }
+    const Result missing = run({"pdf", "--db", m_db});
+    QCOMPARE(missing.code, 2);
+    QVERIFY(missing.err.contains("out"));
 }
 
 QTEST_GUILESS_MAIN(TestRowsCommand)

@@ -25,13 +25,15 @@ report::Report &MovimentacaoReports::prepare(const Run &run, report::Pipeline &r
 {
     m_handlers.setValues(run.values);
     for (report::Report *r : {m_standard, m_manifest}) {
-        if (run.romaneio)
+        if (run.modoRomaneio)
             setManifestHeading(r->design(), run.headingText);
         else
             setPeriodHeading(r->design(), run.headingText);
         setFamilyBreak(r->design(), run.quebraFamilia);
     }
-    report::Report &chosen = run.romaneio ? *m_manifest : *m_standard;
+    // The manifest column and design, and the manifest restriction of the rows, are two
+    // separate choices of the window.
+    report::Report &chosen = run.visualizarRomaneio ? *m_manifest : *m_standard;
     chosen.setPipeline(&rows);
     return chosen;
 }

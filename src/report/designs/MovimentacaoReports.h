@@ -16,8 +16,9 @@ class MovimentacaoReports : public QObject
 public:
     struct Run
     {
-        bool romaneio = false;     // "Visualizar Romaneio": manifest mode and design
-        QString headingText;       // the period text, or the manifest description
+        bool modoRomaneio = false;       // manifest mode: the headings name the manifest
+        bool visualizarRomaneio = false; // "Visualizar Romaneio": the manifest design
+        QString headingText;             // the period text, or the manifest description
         bool quebraFamilia = true; // "Incluir Quebra por Família"
         MovimentacaoPrintValues values;
     };
