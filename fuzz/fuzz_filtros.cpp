@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (names.isEmpty() || text.contains(QLatin1String("::")) || text.contains(QLatin1String("(R)")))
         return 0;
     // The disabled form cannot tell "/*" written just before a closing marker from an opening
-    // marker ("/*/*N(F)*/" becomes "/*N(R)*/"); designed texts never hold that.
+    // marker ("/*/*N(F)*/" becomes "/*N(R)*/"), nor markers that share a slash
+    // ("/*N(I)*/*N(F)*/"); designed texts never hold either.
+    if (text.contains(QLatin1String("*/*")))
+        return 0;
     for (const QString &n : names)
         if (text.contains(QStringLiteral("/*/*") + n + QStringLiteral("(F)*/")))
             return 0;
