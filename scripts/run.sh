@@ -20,11 +20,6 @@ fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   pdf=$data/demo-report.pdf
   echo "No display (DISPLAY and WAYLAND_DISPLAY are empty): the report window cannot be shown."
-  if ! "$build/tools/norva-report" help | grep -q '^  pdf '; then
-    echo "This build of norva-report has no 'pdf' verb yet; nothing was written." >&2
-    exit 1
-  fi
-  rm -f "$pdf"
   "$build/tools/norva-report" pdf --db "$db" --out "$pdf"
   echo "The demo report was written as PDF: $pdf"
   exit 0
