@@ -79,7 +79,8 @@ void PageProducer::slice()
     clock.start();
     try {
         while (m_state == State::Running && produceOne()) {
-            if (clock.elapsed() >= m_sliceMs)
+            // Hand the first page over at once: the viewer shows it while the rest is laid out.
+            if (m_pages == 1 || clock.elapsed() >= m_sliceMs)
                 break;
         }
         if (m_state == State::Running && m_generator)
