@@ -5,8 +5,10 @@
 
 #include "C_PesquisaGlobal5.h"
 #include "LookupDriver.h"
+#include "ModalCloser.h"
 #include "PlantDatabaseSqlite.h"
 #include "SqlTestHelpers.h"
+#include "U_Erro.h"
 #include "module/U_NORVA.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
@@ -21,7 +23,9 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <optional>
 
@@ -33,6 +37,7 @@ namespace {
 
 const QStringList plantRows{
     "INSERT INTO EMPRESA VALUES (1, 'Frigorifico Um', NULL, NULL)",
+    "INSERT INTO ERRO_MENSAGEM VALUES ('ORA-00001', 'Registro ja cadastrado.')",
     "INSERT INTO FAMILIA VALUES (1, 10, 'BOVINOS', 1)",
     "INSERT INTO FAMILIA VALUES (2, 20, 'SUINOS', 1)",
     "INSERT INTO GRUPO VALUES (1, 1, 'G1')",
@@ -110,6 +115,7 @@ private slots:
     void lockedDatabaseDuringALookup();
     void exportOfALockedDatabase();
     void fileRemovedUnderAnOpenConnection();
+    void errorWindowWhileTheWordingCannotBeRead();
 
 private:
     QTemporaryDir m_dir;
@@ -117,6 +123,9 @@ private:
     std::unique_ptr<Database> m_module;
     std::unique_ptr<norva::ui::Application> m_app;
     QStringList m_errors;
+    TF_Erro *F_Erro = nullptr;
+    bool m_routeToErrorWindow = false;
+    int m_translateCalls = 0;
 };
 
 void TestFaults::initTestCase()
@@ -124,7 +133,15 @@ void TestFaults::initTestCase()
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     Database::setConnectionInitializer([](QSqlDatabase &db) { norva::plantdb::initializeSqliteConnection(db); });
     m_app = std::make_unique<norva::ui::Application>();
-    m_app->setExceptionHandler([this](QObject *, const std::exception &e) { m_errors << QString::fromUtf8(e.what()); });
+    m_app->createInstance(F_Erro, std::make_unique<TF_Erro>());
+    m_app->setExceptionHandler([this](QObject *sender, const std::exception &e) {
+        if (!m_routeToErrorWindow) {
+            m_errors << QString::fromUtf8(e.what());
+            return;
+        }
+        ++m_translateCalls;
+        F_Erro->Translate(sender, e); // what DBSync installs
+    });
 }
 
 void TestFaults::init()
@@ -280,6 +297,35 @@ void TestFaults::fileRemovedUnderAnOpenConnection()
         QVERIFY2(e.message().contains(m_file), qPrintable(e.message()));
     }
     QVERIFY(!QFile::exists(m_file));
+}
+
+void TestFaults::errorWindowWhileTheWordingCannotBeRead()
+{
+    m_routeToErrorWindow = true;
+    const QString raised = "ORA-00001: unique constraint (NORVA.PK_X) violated";
+    const auto raise = [&] {
+        ModalCloser closer;
+        QString memo;
+        closer.expect([&](QWidget *) {
+            memo = F_Erro->Memo1()->toPlainText();
+            F_Erro->SpeedButton1()->click();
+        });
+        norva::ui::Application::runHandler(nullptr, [&] { throw DatabaseError(raised); });
+        return memo;
+    };
+    {
+        // The server's wording lives in the locked file: the message shows as raised, and
+        // the failure of the wording never comes back into Translate.
+        ExclusiveLock lock(m_file);
+        QVERIFY(lock.locked());
+        QCOMPARE(raise(), raised);
+        QCOMPARE(m_translateCalls, 1);
+        QCOMPARE(F_Erro->sMensagemTecnica(), raised);
+    }
+    // Lock gone: the next error is worded by the server again.
+    QCOMPARE(raise(), QString("Registro ja cadastrado."));
+    QCOMPARE(m_translateCalls, 2);
+    m_routeToErrorWindow = false;
 }
 
 QTEST_MAIN(TestFaults)
