@@ -63,7 +63,7 @@ TDataModule_Library &dataModule()
     return *DataModule_Library;
 }
 
-// Milliseconds of a wall-clock time, whatever its time spec says.
+// Milliseconds of a wall-clock time, whatever its time zone setting says.
 qint64 relogio(const QDateTime &t)
 {
     return QDateTime(t.date(), t.time(), Qt::UTC).toMSecsSinceEpoch();
