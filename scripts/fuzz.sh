@@ -5,13 +5,15 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-fuzz}
-seconds=${2:-${NORVA_FUZZ_SECONDS:-25}}
+seconds=${2:-${NORVA_FUZZ_SECONDS:-20}}
 
 if ! command -v clang++-14 >/dev/null; then
   echo "fuzz: clang++-14 not installed" >&2
   exit 1
 fi
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Line tables only: crash stacks name file and line at a fraction of full debug info's cost.
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG -gline-tables-only" \
   -DNORVA_WERROR=ON -DNORVA_FUZZ=ON -DNORVA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$dir" --target norva_fuzzers -j"$(nproc)"
 

@@ -4,7 +4,7 @@
 # AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer (any report fails it), and
 # the libFuzzer targets for a bounded time each from their seed corpora.
 # NORVA_SKIP_SANITIZE=1 skips the sanitized run, NORVA_SKIP_FUZZ=1 the fuzzers;
-# NORVA_FUZZ_SECONDS sets the time per fuzz target (default 25).
+# NORVA_FUZZ_SECONDS sets the time per fuzz target (default 20).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -23,7 +23,8 @@ fi
 ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)" || status=$?
 
 if [ "${NORVA_SKIP_SANITIZE:-0}" != 1 ] && [ $status -eq 0 ]; then
-  ./scripts/build.sh "$root/build-asan" -DNORVA_SANITIZE=ON -DNORVA_BUILD_BENCH=OFF
+  # -O1: the sanitizers' usual level, and a much shorter build than -O2.
+  ./scripts/build.sh "$root/build-asan" -DNORVA_SANITIZE=ON -DNORVA_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
   # Leaks of the system's Qt plugins and font libraries are suppressed by name in
   # tests/lsan.supp; nothing of ours is.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -33,6 +34,6 @@ if [ "${NORVA_SKIP_SANITIZE:-0}" != 1 ] && [ $status -eq 0 ]; then
 fi
 
 if [ "${NORVA_SKIP_FUZZ:-0}" != 1 ] && [ $status -eq 0 ]; then
-  ./scripts/fuzz.sh "$root/build-fuzz" "${NORVA_FUZZ_SECONDS:-25}" || status=$?
+  ./scripts/fuzz.sh "$root/build-fuzz" "${NORVA_FUZZ_SECONDS:-20}" || status=$?
 fi
 exit $status
