@@ -38,7 +38,10 @@ double codeOption(const CommandLine &cl, const QString &name)
         return 0;
     bool ok = false;
     const qlonglong v = cl.value(name).toLongLong(&ok);
-    if (!ok || v < 0)
+    // Codes travel as doubles: beyond 2^53 they would no longer be the code typed, and near
+    // 2^63 converting them back to an integer overflows.
+    constexpr qlonglong largestExactCode = qlonglong(1) << 53;
+    if (!ok || v < 0 || v > largestExactCode)
         throw UsageError(QStringLiteral("--%1: '%2' is not a code (a whole number, 0 for none)")
                              .arg(name, cl.value(name))
                              .toStdString());

@@ -68,6 +68,7 @@ private slots:
     void nonUtf8Option();
     void exportPaths_data();
     void exportPaths();
+    void exportToFullDisk_data();
     void exportToFullDisk();
 
 private:
@@ -191,7 +192,9 @@ void TestHostileInput::reportOptions_data()
     QTest::newRow("very long code") << QStringList{"--manifest", longDigits} << 2;
     QTest::newRow("beyond 64 bits") << QStringList{"--company", "99999999999999999999"} << 2;
     QTest::newRow("negative") << QStringList{"--family", "-1"} << 2;
-    QTest::newRow("largest 64-bit code: no such company") << QStringList{"--company", "9223372036854775807"} << 0;
+    // Read as a double it is 2^63, which no integer holds.
+    QTest::newRow("largest 64-bit code") << QStringList{"--company", "9223372036854775807"} << 2;
+    QTest::newRow("largest exact code: no such company") << QStringList{"--company", "9007199254740992"} << 0;
     QTest::newRow("day out of range") << QStringList{"--from", "31/02/2026"} << 2;
     QTest::newRow("month out of range") << QStringList{"--to", "01/13/2026"} << 2;
     QTest::newRow("negative year") << QStringList{"--from", "01/01/-5000"} << 2;
@@ -233,18 +236,26 @@ void TestHostileInput::nonUtf8Option()
 
 void TestHostileInput::exportPaths_data()
 {
+    QTest::addColumn<QString>("verb");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("why");
-    QTest::newRow("a folder") << QString("<dir>") << "";
-    QTest::newRow("missing folder") << QString("<dir>/missing/report.xlsx") << "";
-    QTest::newRow("no write permission (even for root)") << QString("/proc/norva-report.xlsx") << "";
-    QTest::newRow("read-only folder") << QString("<rodir>/report.xlsx") << "";
-    QTest::newRow("quote, semicolon, line break") << QString("<dir>/a'b;c\nd.xlsx") << "ok";
-    QTest::newRow("very long name") << QString("<dir>/") + QString(300, u'x') + ".xlsx" << "";
+    for (const QString verb : {"xlsx", "pdf"}) {
+        const QString ext = "." + verb;
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(verb + ", " + name)) << verb;
+        };
+        row("a folder") << QString("<dir>") << "";
+        row("missing folder") << QString("<dir>/missing/report") + ext << "";
+        row("no write permission (even for root)") << QString("/proc/norva-report") + ext << "";
+        row("read-only folder") << QString("<rodir>/report") + ext << "";
+        row("quote, semicolon, line break") << QString("<dir>/a'b;c\nd") + ext << "ok";
+        row("very long name") << QString("<dir>/") + QString(300, u'x') + ext << "";
+    }
 }
 
 void TestHostileInput::exportPaths()
 {
+    QFETCH(QString, verb);
     QFETCH(QString, out);
     QFETCH(QString, why);
     QTemporaryDir dir;
@@ -264,7 +275,7 @@ void TestHostileInput::exportPaths()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("earlier workbook");
     }
-    const Result r = report({"xlsx", "--db", m_db, "--out", out, "--from", "01/03/2026", "--to", "31/03/2026"});
+    const Result r = report({verb, "--db", m_db, "--out", out, "--from", "01/03/2026", "--to", "31/03/2026"});
     checkSound(r, why == "ok" ? 0 : 1);
     if (why == "ok")
         QVERIFY(QFileInfo(out).size() > 0);
@@ -276,8 +287,16 @@ void TestHostileInput::exportPaths()
     QVERIFY(QFileInfo(dir.path()).isDir());
 }
 
+void TestHostileInput::exportToFullDisk_data()
+{
+    QTest::addColumn<QString>("verb");
+    QTest::newRow("xlsx") << "xlsx";
+    QTest::newRow("pdf") << "pdf";
+}
+
 void TestHostileInput::exportToFullDisk()
 {
+    QFETCH(QString, verb);
     QTemporaryDir dir;
     const QString mountPoint = dir.filePath("disk");
     QVERIFY(QDir().mkpath(mountPoint));
@@ -285,7 +304,7 @@ void TestHostileInput::exportToFullDisk()
     if (!disk.mounted())
         QSKIP("mounting a tmpfs needs root with CAP_SYS_ADMIN: the full disk is not simulated");
     // The earlier workbook, then filler until the disk is full.
-    const QString target = mountPoint + "/report.xlsx";
+    const QString target = mountPoint + "/report." + verb;
     const QByteArray earlier(8192, 'e');
     {
         QFile f(target);
@@ -299,14 +318,15 @@ void TestHostileInput::exportToFullDisk()
         while (filler.write(block) == block.size() && filler.flush()) {
         }
     }
-    const Result r = report({"xlsx", "--db", m_db, "--out", target, "--from", "01/03/2026", "--to", "31/03/2026"});
+    const Result r = report({verb, "--db", m_db, "--out", target, "--from", "01/03/2026", "--to", "31/03/2026"});
     checkSound(r, 1);
-    QVERIFY2(r.err.contains("No space left on device"), r.err.constData());
+    if (verb == "xlsx")
+        QVERIFY2(r.err.contains("No space left on device"), r.err.constData());
     QFile f(target);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), earlier);
     for (const QString &name : QDir(mountPoint).entryList(QDir::Files | QDir::Hidden))
-        QVERIFY2(name == "report.xlsx" || name == "filler", qPrintable(name));
+        QVERIFY2(name == "report." + verb || name == "filler", qPrintable(name));
 }
 
 QTEST_MAIN(TestHostileInput)

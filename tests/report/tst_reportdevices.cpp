@@ -134,7 +134,6 @@ void TestReportDevices::pdfFileHasEveryPage()
 #endif
     // A file that cannot be written is an error, not an empty success.
     report.setFileName(QStringLiteral("/nonexistent-dir/out.pdf"));
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, report.print());
     QVERIFY(!report.isGenerating());
 }

@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -65,8 +66,11 @@ void PaintDeviceSink::finish()
 }
 
 PdfFileSink::PdfFileSink(const QString &fileName, const PageSetup &setup)
-    : m_fileName(fileName), m_writer(std::make_unique<QPdfWriter>(fileName))
+    : m_fileName(fileName), m_file(std::make_unique<QSaveFile>(fileName))
 {
+    if (!m_file->open(QIODevice::WriteOnly))
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(fileName, m_file->errorString()).toStdString());
+    m_writer = std::make_unique<QPdfWriter>(m_file.get());
     m_writer->setResolution(1200);
     m_writer->setPageLayout(pageLayoutFor(setup));
     m_writer->setTitle(setup.documentName);
@@ -78,11 +82,20 @@ PdfFileSink::~PdfFileSink()
     endQuietly();
 }
 
+void PdfFileSink::finish()
+{
+    PaintDeviceSink::finish();
+    m_writer.reset();
+    if (!m_file->commit())
+        throw std::runtime_error(
+            QStringLiteral("%1: %2").arg(m_fileName, m_file->errorString()).toStdString());
+}
+
 void PdfFileSink::abandon()
 {
     endQuietly();
     m_writer.reset();
-    QFile::remove(m_fileName);
+    m_file->cancelWriting();
 }
 
 QPagedPaintDevice &PdfFileSink::device()

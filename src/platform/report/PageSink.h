@@ -9,6 +9,7 @@
 
 class QPagedPaintDevice;
 class QPdfWriter;
+class QSaveFile;
 class QPrinter;
 
 namespace norva::report {
@@ -57,7 +58,10 @@ class PdfFileSink : public PaintDeviceSink
 public:
     PdfFileSink(const QString &fileName, const PageSetup &setup);
     ~PdfFileSink() override;
-    // A cancelled export leaves no half-written file behind.
+    // The document goes to a file of its own beside the target and replaces it only once
+    // complete and written whole; a failed write (a full disk) is an error, not a short file.
+    void finish() override;
+    // A cancelled export leaves no half-written file behind, and an earlier file as it was.
     void abandon() override;
 
 protected:
@@ -66,6 +70,7 @@ protected:
 
 private:
     QString m_fileName;
+    std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
 };
 
