@@ -11,10 +11,7 @@ namespace norva::tools {
 
 PlantSession::PlantSession(const QString &database)
 {
-    norva::db::Database::setConnectionInitializer([](QSqlDatabase &db) {
-        if (db.driverName() == QLatin1String("QSQLITE"))
-            norva::plantdb::initializeSqliteConnection(db);
-    });
+    norva::db::Database::setConnectionInitializer(norva::plantdb::initializeConnection);
     m_dataModule = std::make_unique<TDataModule_Library>();
     QString user;
     QString password;

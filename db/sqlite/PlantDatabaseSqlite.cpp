@@ -143,6 +143,12 @@ void initializeSqliteConnection(sqlite3 *db, const QString &sessionUser)
          QStringLiteral("Cannot create the session tables"));
 }
 
+void initializeConnection(QSqlDatabase &db)
+{
+    if (db.driverName() == QLatin1String("QSQLITE"))
+        initializeSqliteConnection(db);
+}
+
 void initializeSqliteConnection(QSqlDatabase &db)
 {
     sqlite3 *handle = sqliteHandle(db);

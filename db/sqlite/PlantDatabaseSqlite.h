@@ -37,6 +37,10 @@ enum class SchemaPart { Tables, Indexes, All };
 // connection does nothing. Throws PlantDatabaseError when the connection is not an open
 // QSQLITE connection.
 void initializeSqliteConnection(QSqlDatabase &db);
+// The set-up of any connection the module opens by itself: the SQLite stand-in's server side
+// on a SQLite connection, nothing on other engines (they carry their objects in the server).
+// Meant for norva::db::Database::setConnectionInitializer.
+void initializeConnection(QSqlDatabase &db);
 // The same for a connection opened with the SQLite library directly.
 void initializeSqliteConnection(sqlite3 *db, const QString &sessionUser = QString());
 

@@ -78,10 +78,7 @@ void CarregaModulo()
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         throw std::runtime_error("The module needs the host's QApplication");
     // The stand-in engine's server functions on every connection the module opens itself.
-    norva::db::Database::setConnectionInitializer([](QSqlDatabase &db) {
-        if (db.driverName() == QLatin1String("QSQLITE"))
-            norva::plantdb::initializeSqliteConnection(db);
-    });
+    norva::db::Database::setConnectionInitializer(norva::plantdb::initializeConnection);
     // The windows' font where it is not installed: the same metrics as the print's Arial.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     g_aplicacao = std::make_unique<Application>();
